@@ -13,8 +13,7 @@ public:
     bool SetApplicationToken(const UNI::String&) override { return false; }
     OrvRequestReceipt Download() override { return {}; }
     bool GetToUpdateRegionsList(const UNI::String&, ORVNET_REGIONS_GROUP,
-                                OrvList<OrvPlotterLinkTransferItem>&,
-                                const UNI::String&) override {
+                                OrvList<OrvPlotterLinkTransferItem>&, const UNI::String&) override {
         return false;
     }
     void Shutdown() override {}

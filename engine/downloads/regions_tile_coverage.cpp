@@ -29,7 +29,8 @@ bool RegionsTileCoverage::CheckAllRegionsWithCoverage(const UNI::String& /*overl
 namespace mwc {
 
 RegionsTileCoverageController::RegionsTileCoverageController(
-    std::shared_ptr<OrvNetwork::RegionsTileCoverage> coverage, orv_bus::Detail::OrvEventBus* /*bus*/)
+    std::shared_ptr<OrvNetwork::RegionsTileCoverage> coverage,
+    orv_bus::Detail::OrvEventBus* /*bus*/)
     : mCoverage(std::move(coverage)) {}
 
 }  // namespace mwc

@@ -56,9 +56,7 @@ class RegionsTileCoverageController {
 public:
     RegionsTileCoverageController(std::shared_ptr<OrvNetwork::RegionsTileCoverage> coverage,
                                   orv_bus::Detail::OrvEventBus* bus);
-    const std::shared_ptr<OrvNetwork::RegionsTileCoverage>& Coverage() const {
-        return mCoverage;
-    }
+    const std::shared_ptr<OrvNetwork::RegionsTileCoverage>& Coverage() const { return mCoverage; }
 
 private:
     std::shared_ptr<OrvNetwork::RegionsTileCoverage> mCoverage;

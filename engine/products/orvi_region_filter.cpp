@@ -90,11 +90,16 @@ std::string RegionText(const host::SettingValue::Dictionary& p, const char* key)
 
 const char* GroupKey(RegionSubset group) {
     switch (group) {
-        case RegionSubset::kBasic: return "kRegionBasic";
-        case RegionSubset::kPremium: return "kRegionPremium";
-        case RegionSubset::kStandard: return "kRegionStandard";
-        case RegionSubset::kHidden: return "kRegionHidden";
-        case RegionSubset::kAll: return "kRegionAll";
+        case RegionSubset::kBasic:
+            return "kRegionBasic";
+        case RegionSubset::kPremium:
+            return "kRegionPremium";
+        case RegionSubset::kStandard:
+            return "kRegionStandard";
+        case RegionSubset::kHidden:
+            return "kRegionHidden";
+        case RegionSubset::kAll:
+            return "kRegionAll";
     }
     return "";
 }
@@ -102,12 +107,18 @@ const char* GroupKey(RegionSubset group) {
 // Regions application type of the engine parameter "applicationMode".
 std::int32_t ApplicationType(std::int64_t mode) {
     switch (mode) {
-        case 1: return 2;
-        case 2: return 1;
-        case 3: return 1;
-        case 4: return 4;
-        case 5: return 3;
-        default: return 0;
+        case 1:
+            return 2;
+        case 2:
+            return 1;
+        case 3:
+            return 1;
+        case 4:
+            return 4;
+        case 5:
+            return 3;
+        default:
+            return 0;
     }
 }
 
@@ -182,12 +193,18 @@ bool OrviRegionFilter::downloadRegions() {
 
 std::int32_t OrviRegionFilter::convertSubset(std::int32_t subsetIndex) {
     switch (subsetIndex) {
-        case 0: return OrvRegionsDataSet::kAll;
-        case 2: return OrvRegionsDataSet::kStandard;
-        case 3: return OrvRegionsDataSet::kBasic;
-        case 4: return OrvRegionsDataSet::kPremium;
-        case 5: return OrvRegionsDataSet::kHidden;
-        default: return OrvRegionsDataSet::kEmpty;
+        case 0:
+            return OrvRegionsDataSet::kAll;
+        case 2:
+            return OrvRegionsDataSet::kStandard;
+        case 3:
+            return OrvRegionsDataSet::kBasic;
+        case 4:
+            return OrvRegionsDataSet::kPremium;
+        case 5:
+            return OrvRegionsDataSet::kHidden;
+        default:
+            return OrvRegionsDataSet::kEmpty;
     }
 }
 
@@ -232,8 +249,9 @@ std::optional<OrviRegionFilter::RegionCodes> OrviRegionFilter::getRegionListInSe
     return Codes(list);
 }
 
-std::optional<OrviRegionFilter::RegionCodes> OrviRegionFilter::getRegionsListSortedByDistanceForPoint(
-    const OrviMercatorPoint& point, std::int32_t subsetIndex) const {
+std::optional<OrviRegionFilter::RegionCodes>
+OrviRegionFilter::getRegionsListSortedByDistanceForPoint(const OrviMercatorPoint& point,
+                                                         std::int32_t subsetIndex) const {
     const auto set = DataSetOn(subsetIndex);
     if (!set) return std::nullopt;
     Orvane::OrvList<UNI::String> list;
@@ -269,12 +287,10 @@ bool OrviRegionFilter::removeRegionFromCustomIntersectionCheck(const std::string
 }
 
 std::optional<std::vector<std::shared_ptr<OrviTransferItemInfo>>>
-OrviRegionFilter::getToUpdateRegionsList(const std::string& folder,
-                                         const std::string& regionCode) {
+OrviRegionFilter::getToUpdateRegionsList(const std::string& folder, const std::string& regionCode) {
     Orvane::OrvList<Orvane::OrvPlotterLinkTransferItem> items;
-    if (!mRegionsDownloader->GetToUpdateRegionsList(UNI::String(folder),
-                                                    Orvane::kRegionsGroupPlotter, items,
-                                                    UNI::String(regionCode))) {
+    if (!mRegionsDownloader->GetToUpdateRegionsList(
+            UNI::String(folder), Orvane::kRegionsGroupPlotter, items, UNI::String(regionCode))) {
         return std::nullopt;
     }
     std::vector<std::shared_ptr<OrviTransferItemInfo>> infos;
@@ -323,7 +339,9 @@ OrviRegionFilter::VisibleRegionsMap OrviRegionFilter::VisibleRegionsDictionary(
     VisibleRegionsMap regions;
     const auto add = [&regions](const std::string& key, const std::vector<UNI::String>& codes) {
         if (codes.empty()) return;
+        // A later entry of the same name replaces the earlier one.
         RegionCodes& list = regions[key];
+        list.clear();
         for (const UNI::String& code : codes) list.push_back(code.toUtf8());
     };
     for (RegionSubset group : {RegionSubset::kAll, RegionSubset::kBasic, RegionSubset::kStandard,

@@ -50,9 +50,9 @@ void OrviTileUninstallManager::uninstallDidCompleteWithError(std::int32_t code,
     const bool pending = outcome == kUninstallIntermediate;
     // The contexts hold their tiles back while the removal is pending.
     if (const auto contexts = Quenmar::getContextManagerIstance()) {
-        auto action = std::make_shared<OrviContextAction>(
-            OrviContextAction::kChartInstallation,
-            std::vector<OrviContextAction::Parameter>{pending});
+        auto action =
+            std::make_shared<OrviContextAction>(OrviContextAction::kChartInstallation,
+                                                std::vector<OrviContextAction::Parameter>{pending});
         action->setSynch(true);
         contexts->enqueueAction(action);
     }

@@ -161,8 +161,8 @@ std::shared_ptr<vmh::IJWTsUserInterface> OrviTilesManagerEnvironment::tokens() c
     return nullptr;
 }
 
-std::shared_ptr<OrvNetwork::RegionsTileCoverage>
-OrviTilesManagerEnvironment::regionsTileCoverage() const {
+std::shared_ptr<OrvNetwork::RegionsTileCoverage> OrviTilesManagerEnvironment::regionsTileCoverage()
+    const {
     const auto coverage = Quenmar::getRegionsTileCoverage();
     return coverage ? coverage->get() : nullptr;
 }
@@ -203,7 +203,8 @@ std::int32_t OrviTilesManager::translateTalVekStatusCode(std::int32_t statusCode
 }
 
 std::uint32_t OrviTilesManager::ConvertTilesDownloadMask(std::uint32_t mask) {
-    if ((mask & 0x133f) != 0) mask |= OrvTilesManager::kMaskAutorouting | OrvTilesManager::kMaskCompanion;
+    if ((mask & 0x133f) != 0)
+        mask |= OrvTilesManager::kMaskAutorouting | OrvTilesManager::kMaskCompanion;
     return mask;
 }
 
@@ -295,16 +296,27 @@ bool OrviTilesManager::downloadTilesArea(const OrviMercatorPoint& lowerLeft,
     Mask mask = 0;
     if (automatic) {
         if (mEnvironment->metersPerUnits() >= kT08ZoomThresholdMpu) {
-            mask = OrvTilesManager::kMaskT32 | OrvTilesManager::kMaskChart | OrvTilesManager::kMaskUserGenerated | OrvTilesManager::kMaskS57;
+            mask = OrvTilesManager::kMaskT32 | OrvTilesManager::kMaskChart |
+                   OrvTilesManager::kMaskUserGenerated | OrvTilesManager::kMaskS57;
         } else {
-            mask = OrvTilesManager::kMaskT08 | OrvTilesManager::kMaskChart | OrvTilesManager::kMaskUserGenerated | OrvTilesManager::kMaskS57;
+            mask = OrvTilesManager::kMaskT08 | OrvTilesManager::kMaskChart |
+                   OrvTilesManager::kMaskUserGenerated | OrvTilesManager::kMaskS57;
             // Only the single overlay values count here.
             switch (overlayType) {
-                case 1: mask |= OrvTilesManager::kMaskDepthShading; break;
-                case 2: mask |= OrvTilesManager::kMaskRelief; break;
-                case 4: mask |= OrvTilesManager::kMaskSsm; break;
-                case 8: mask |= OrvTilesManager::kMaskSatellite; break;
-                default: break;
+                case 1:
+                    mask |= OrvTilesManager::kMaskDepthShading;
+                    break;
+                case 2:
+                    mask |= OrvTilesManager::kMaskRelief;
+                    break;
+                case 4:
+                    mask |= OrvTilesManager::kMaskSsm;
+                    break;
+                case 8:
+                    mask |= OrvTilesManager::kMaskSatellite;
+                    break;
+                default:
+                    break;
             }
             if ((overlayType == 2 || overlayType == 4) && mEnvironment->satelliteImageryOnLand()) {
                 mask |= OrvTilesManager::kMaskSatellite;
@@ -313,7 +325,9 @@ bool OrviTilesManager::downloadTilesArea(const OrviMercatorPoint& lowerLeft,
     } else {
         mManualDownloadActive = true;
         mTilesModule->AbortAllRequests();
-        mask = OrvTilesManager::kMaskManual | OrvTilesManager::kMaskT32 | OrvTilesManager::kMaskT08 | OrvTilesManager::kMaskChart | OrvTilesManager::kMaskUserGenerated | OrvTilesManager::kMaskS57 |
+        mask = OrvTilesManager::kMaskManual | OrvTilesManager::kMaskT32 |
+               OrvTilesManager::kMaskT08 | OrvTilesManager::kMaskChart |
+               OrvTilesManager::kMaskUserGenerated | OrvTilesManager::kMaskS57 |
                OverlayMask(overlayType);
     }
     mask = ConvertTilesDownloadMask(mask);
@@ -639,8 +653,9 @@ std::int32_t OrviTilesManager::getPremiumLayersInstalledForLayers(
         }
         if (bit.layer == 1) continue;
         const auto tiles = Orvane::TileManager::TileManager_Shared();
-        if (tiles && !tiles->GetTiles(TilesGeoPoint(lowerLeft), TilesGeoPoint(upperRight),
-                                      contents[bit.index], 0)
+        if (tiles && !tiles
+                          ->GetTiles(TilesGeoPoint(lowerLeft), TilesGeoPoint(upperRight),
+                                     contents[bit.index], 0)
                           .empty()) {
             installed |= bit.layer;
         }

@@ -60,12 +60,12 @@ void OrviTilesModule::ErrorUpdate(std::int32_t requestId,
 }
 
 void OrviTilesModule::StatusUpdate(std::int32_t requestId, Orvane::DWNLMGR_REQUEST_STATUS state) {
-    host::main_queue::post([slot = mSlot, requestId, state] {
-        if (slot->listener) slot->listener->tilesModuleDiReceiveStatusUpdate(requestId, state);
-    });
-    // Behind the queued handler: its delegate call is queued again, so the
-    // synchronous callbacks reach the delegate first.
+    // The handler, then the synchronous callback, in one block the library's
+    // thread waits for: the delegate calls the handler queues then always
+    // come after the synchronous callbacks, however soon the main thread
+    // would have run a block queued on its own.
     host::main_queue::postSync([slot = mSlot, requestId, state] {
+        if (slot->listener) slot->listener->tilesModuleDiReceiveStatusUpdate(requestId, state);
         if (slot->listener) slot->listener->tilesModuleStatusUpdateSyncCallback(requestId, state);
     });
 }

@@ -2,8 +2,9 @@
 // The library tiles manager as the programming interface's tiles manager
 // uses it: it takes the library's notices on the library's threads and
 // hands each to its listener on the main queue, values copied. A status
-// notice goes twice: queued, then run on the main queue while the library's
-// thread waits (so the library must never send one on the main thread).
+// notice goes to both status methods, the queued handler first and then the
+// synchronous callback, on the main queue while the library's thread waits
+// (so the library must never send one on the main thread).
 
 #include <cstdint>
 #include <memory>
@@ -25,8 +26,8 @@ public:
                                                    std::int32_t downloadType,
                                                    std::int32_t installStatus) = 0;
     virtual void tilesModuleDidReceiveInstallOverlayTilesUpdate(std::int32_t installStatus) = 0;
-    virtual void tilesOverlayCoverage(std::uint64_t downloadedBytes,
-                                      std::uint64_t toDownloadBytes, std::int32_t mask) = 0;
+    virtual void tilesOverlayCoverage(std::uint64_t downloadedBytes, std::uint64_t toDownloadBytes,
+                                      std::int32_t mask) = 0;
     virtual void tilesModuleDiReceiveErrorUpdate(std::int32_t requestId,
                                                  std::int32_t errorsMask) = 0;
     virtual void tilesModuleDiReceiveMapUpdates(std::uint64_t updates, std::uint64_t bytes) = 0;
