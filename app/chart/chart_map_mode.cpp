@@ -58,8 +58,7 @@ std::int32_t DepthLayerZoomLevel() {
     return level;
 }
 
-std::size_t VisibleCount(const OrviRegionFilter::VisibleRegionsMap& regions,
-                         const char* kind) {
+std::size_t VisibleCount(const OrviRegionFilter::VisibleRegionsMap& regions, const char* kind) {
     const auto found = regions.find(kind);
     return found == regions.end() ? 0 : found->second.size();
 }
