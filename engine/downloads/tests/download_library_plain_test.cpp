@@ -40,16 +40,15 @@ TEST(PlainTilesManager, RefusesEveryRequestAsNotConfigured) {
     CountingTiles tiles;
     Orvane::OrvList<std::uint32_t> regions;
     const Orvane::OrvTilesManager::TMGR_NetworkServers servers;
-    EXPECT_EQ(tiles.Configure("a", "1", "en", "/tmp/", "token", servers, regions, {20000, 1},
-                              false, ""),
-              Orvane::eAPPREGION_INVALID);
+    EXPECT_EQ(
+        tiles.Configure("a", "1", "en", "/tmp/", "token", servers, regions, {20000, 1}, false, ""),
+        Orvane::eAPPREGION_INVALID);
     regions.push_back(7);
-    EXPECT_EQ(tiles.Configure("a", "1", "en", "/tmp/", "", servers, regions, {20000, 1}, false,
-                              ""),
+    EXPECT_EQ(tiles.Configure("a", "1", "en", "/tmp/", "", servers, regions, {20000, 1}, false, ""),
               Orvane::eAPPTOKEN_INVALID);
-    EXPECT_EQ(tiles.Configure("a", "1", "en", "/tmp/", "token", servers, regions, {20000, 1},
-                              false, ""),
-              Orvane::eNOT_CONFIGURED);
+    EXPECT_EQ(
+        tiles.Configure("a", "1", "en", "/tmp/", "token", servers, regions, {20000, 1}, false, ""),
+        Orvane::eNOT_CONFIGURED);
     const Orvane::OrvGeoPoint p(0, 0);
     for (const OrvRequestReceipt r :
          {tiles.RequestAreaTiles(p, p, 0x3f), tiles.CheckUpdates(p, 0xc08),
@@ -139,8 +138,8 @@ TEST(UninstallController, ThePlainModuleEndsEachRequestWithNothingEligibleOnTheB
         return outcomes.got.size() == 2;
     }));
     std::lock_guard lock(outcomes.mutex);
-    EXPECT_EQ(outcomes.got, (std::vector<std::pair<std::int32_t, std::int32_t>>{
-                                {2, first}, {2, second}}));
+    EXPECT_EQ(outcomes.got,
+              (std::vector<std::pair<std::int32_t, std::int32_t>>{{2, first}, {2, second}}));
     EXPECT_TRUE(outcomes.offCaller);
 }
 
@@ -161,7 +160,8 @@ TEST(FakeTilesLibrary, NotifiesFromItsOwnThread) {
     } tiles;
     const OrvRequestReceipt r = tiles.RequestAreaTiles({0, 0}, {1, 1}, 0x3f);
     EXPECT_EQ(r.statusCode, Orvane::eREQUEST_OK);
-    scope.tiles->Notify([id = r.requestId](Orvane::OrvTilesManager& m) { m.ProgressUpdate(id, 1, 2); });
+    scope.tiles->Notify(
+        [id = r.requestId](Orvane::OrvTilesManager& m) { m.ProgressUpdate(id, 1, 2); });
     ASSERT_TRUE(testsupport::Eventually([&] {
         std::lock_guard lock(tiles.mutex);
         return !tiles.ids.empty();
@@ -169,7 +169,8 @@ TEST(FakeTilesLibrary, NotifiesFromItsOwnThread) {
     std::lock_guard lock(tiles.mutex);
     EXPECT_EQ(tiles.ids, std::vector<std::int32_t>{r.requestId});
     EXPECT_TRUE(tiles.offCaller);
-    EXPECT_EQ(scope.tiles->log.Calls(), std::vector<std::string>{"RequestAreaTiles 0.0,0.0 1.0,1.0 0x3f"});
+    EXPECT_EQ(scope.tiles->log.Calls(),
+              std::vector<std::string>{"RequestAreaTiles 0.0,0.0 1.0,1.0 0x3f"});
 }
 
 }  // namespace download_library_plain_test

@@ -97,11 +97,10 @@ TEST_F(RegionFilterTest, ARectangleOnlyCrossingABorderIntersectsButAPointCountsO
     const OrviMercatorRect across = Box(1.4, 1.8, 1.6, 2.2);
     OrvRegionsDataSet set;
     ASSERT_TRUE(set.SetRegionSubSet(OrvRegionsDataSet::kStandard));
-    ASSERT_EQ(set.CheckRect(Orvane::OrvGeoRect(Orvane::OrvGeoPoint(across.lowerLeft.x,
-                                                                   across.lowerLeft.y),
-                                               Orvane::OrvGeoPoint(across.upperRight.x,
-                                                                   across.upperRight.y)),
-                            UNI::String()),
+    ASSERT_EQ(set.CheckRect(
+                  Orvane::OrvGeoRect(Orvane::OrvGeoPoint(across.lowerLeft.x, across.lowerLeft.y),
+                                     Orvane::OrvGeoPoint(across.upperRight.x, across.upperRight.y)),
+                  UNI::String()),
               2);
     EXPECT_TRUE(filter->geoRectIntersectSet(across, 2));
     EXPECT_EQ(filter->getRegionListForRect(across, 2), (Codes{"A"}));
@@ -183,9 +182,9 @@ TEST_F(VisibleRegionsTest, TheEventBecomesTheDictionaryGroupsFirstThenCustomChec
 
     const auto visible = filter->getVisibleRegions();
     ASSERT_TRUE(visible);
-    EXPECT_EQ(*visible, (OrviRegionFilter::VisibleRegionsMap{
-                            {"kRegionAll", {"B", "A"}}, {"kRegionBasic", {"A", "B"}},
-                            {"custom", {"A"}}}));
+    EXPECT_EQ(*visible,
+              (OrviRegionFilter::VisibleRegionsMap{
+                  {"kRegionAll", {"B", "A"}}, {"kRegionBasic", {"A", "B"}}, {"custom", {"A"}}}));
     EXPECT_EQ(posted.count, 1);
     EXPECT_TRUE(posted.onMain);
     EXPECT_EQ(posted.keys, (std::vector<std::string>{"kRegionAll", "kRegionBasic", "custom"}));

@@ -54,8 +54,8 @@ TEST_F(UninstallTest, OutcomesReachTheBlockOncePendingOnesNever) {
         Results got;
     };
     const Case cases[] = {
-        {{0}, {0}}, {{1}, {1}}, {{2}, {2}}, {{4}, {4}}, {{7}, {5}}, {{-1}, {5}},
-        {{3, 0}, {0}}, {{3, 3, 4}, {4}}, {{3, 7}, {5}}, {{0, 1}, {0}},
+        {{0}, {0}},  {{1}, {1}},    {{2}, {2}},       {{4}, {4}},    {{7}, {5}},
+        {{-1}, {5}}, {{3, 0}, {0}}, {{3, 3, 4}, {4}}, {{3, 7}, {5}}, {{0, 1}, {0}},
     };
     for (const Case& c : cases) EXPECT_EQ(Run(c.answers), c.got);
     EXPECT_EQ(library.uninstall->log.Calls().back(),
@@ -68,10 +68,8 @@ TEST_F(UninstallTest, TheCornersKeepEveryMetre) {
     EXPECT_EQ(Run({0}, {-20000001, 16777217}, {20000001, 16777219}), Results{0});
     std::lock_guard lock(library.uninstall->mutex);
     const auto& c = library.uninstall->lastCorners;
-    const double expected[4][2] = {{-20000001, 16777219},
-                                   {20000001, 16777219},
-                                   {20000001, 16777217},
-                                   {-20000001, 16777217}};
+    const double expected[4][2] = {
+        {-20000001, 16777219}, {20000001, 16777219}, {20000001, 16777217}, {-20000001, 16777217}};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(c[i].x, expected[i][0]) << i;
         EXPECT_EQ(c[i].y, expected[i][1]) << i;
@@ -92,8 +90,7 @@ class SpslCoverageTest : public testing::Test {
 protected:
     struct Coverage final : OrvNetwork::RegionsTileCoverage {
         Coverage() : OrvNetwork::RegionsTileCoverage("", "") {}
-        bool HasRegionFullCoverage(const UNI::String& code,
-                                   const UNI::String& ext) const override {
+        bool HasRegionFullCoverage(const UNI::String& code, const UNI::String& ext) const override {
             asked.push_back(code.toUtf8() + " " + ext.toUtf8());
             return code != "B";
         }

@@ -111,17 +111,17 @@ TEST(TilesManagerMasks, StatusCodesTranslateToTheChartErrorMask) {
         std::int32_t code;
         std::int32_t bit;
     };
-    const Case cases[] = {{0, 0x1},      {1, 0x2},      {2, 0x4},       {3, 0x8},     {4, 0x10},
-                          {5, 0x20},     {6, 0x40},     {7, 0x80},      {8, 0x100},   {9, 0x200},
-                          {10, 0x1},     {11, 0x1},     {12, 0x1},      {13, 0x1},    {14, 0x1},
-                          {15, 0x1},     {16, 0x1},     {17, 0x1},      {18, 0x400},  {19, 0x800},
-                          {20, 0x1000},  {21, 0x2000},  {22, 0x4000},   {23, 0x1},    {24, 0x8000},
-                          {25, 0x1},     {-1, 0x1},     {1000, 0x1}};
+    const Case cases[] = {{0, 0x1},     {1, 0x2},     {2, 0x4},     {3, 0x8},    {4, 0x10},
+                          {5, 0x20},    {6, 0x40},    {7, 0x80},    {8, 0x100},  {9, 0x200},
+                          {10, 0x1},    {11, 0x1},    {12, 0x1},    {13, 0x1},   {14, 0x1},
+                          {15, 0x1},    {16, 0x1},    {17, 0x1},    {18, 0x400}, {19, 0x800},
+                          {20, 0x1000}, {21, 0x2000}, {22, 0x4000}, {23, 0x1},   {24, 0x8000},
+                          {25, 0x1},    {-1, 0x1},    {1000, 0x1}};
     for (const Case& c : cases) {
         EXPECT_EQ(OrviTilesManager::translateTalVekStatusCode(c.code), c.bit) << c.code;
     }
-    EXPECT_EQ(OrviTilesModule::ErrorsMask({Orvane::eCONNECTION_PROBLEM, Orvane::eTIMEOUT_PROBLEM,
-                                           Orvane::eINTERNAL_ERROR}),
+    EXPECT_EQ(OrviTilesModule::ErrorsMask(
+                  {Orvane::eCONNECTION_PROBLEM, Orvane::eTIMEOUT_PROBLEM, Orvane::eINTERNAL_ERROR}),
               0x1801);
 }
 
@@ -208,9 +208,7 @@ TEST_F(TilesManagerTest, SyncStatusCallbacksComeBeforeTheFinishAndTheAbort) {
 TEST_F(TilesManagerTest, AnErrorOfTheFollowedDownloadEndsItsBackgroundTask) {
     const std::int32_t id = StartManual();
     ASSERT_TRUE(manager->backgroundTaskHeld());
-    Notify([id](Orvane::OrvTilesManager& m) {
-        m.ErrorUpdate(id, {Orvane::eCONNECTION_PROBLEM});
-    });
+    Notify([id](Orvane::OrvTilesManager& m) { m.ErrorUpdate(id, {Orvane::eCONNECTION_PROBLEM}); });
     EXPECT_EQ(events.all, (Strings{"caching on", "error 0x800"}));
     EXPECT_FALSE(manager->manualDownloadActive());
     EXPECT_EQ(manager->manualDownloadID(), OrviTilesManager::kNoRequest);
@@ -237,16 +235,16 @@ TEST_F(TilesManagerTest, UpdateChecksPickTheirMaskAndTheirErrorsGoToTheMapUpdate
         std::int32_t type;
         const char* call;
     };
-    for (const Case& c : {Case{3, "CheckUpdates 5.0,6.0 0x1f38"}, Case{2, "CheckUpdates 5.0,6.0 0xc10"},
-                          Case{1, "CheckUpdates 5.0,6.0 0xc08"}, Case{9, "CheckUpdates 5.0,6.0 0xc08"},
-                          Case{4, "CheckUpdatesSpsl"}}) {
+    for (const Case& c :
+         {Case{3, "CheckUpdates 5.0,6.0 0x1f38"}, Case{2, "CheckUpdates 5.0,6.0 0xc10"},
+          Case{1, "CheckUpdates 5.0,6.0 0xc08"}, Case{9, "CheckUpdates 5.0,6.0 0xc08"},
+          Case{4, "CheckUpdatesSpsl"}}) {
         ASSERT_TRUE(manager->checkForMapUpdateFromPoint({5, 6}, c.type, mapUpdate));
         EXPECT_EQ(library.tiles->log.Calls().back(), c.call);
     }
     const std::int32_t check = manager->checkUpdateID();
-    Notify([check](Orvane::OrvTilesManager& m) {
-        m.ErrorUpdate(check, {Orvane::eFILES_NOT_FOUND});
-    });
+    Notify(
+        [check](Orvane::OrvTilesManager& m) { m.ErrorUpdate(check, {Orvane::eFILES_NOT_FOUND}); });
     EXPECT_EQ(events.all, (Strings{"caching on", "update error 8192"}));
     EXPECT_EQ(manager->checkUpdateID(), OrviTilesManager::kNoRequest);
 
@@ -361,8 +359,8 @@ TEST_F(TilesManagerTest, TheConfigurationReachesTheLibraryWithTheDefaultTileLimi
         {"language", host::SettingValue::String("en")},
         {"applicationToken", host::SettingValue::String("app-token")},
         {"serverUrl", host::SettingValue::String("https://127.0.0.1:9/")},
-        {"appRegion", host::SettingValue::FromArray({host::SettingValue::Integer(7),
-                                                     host::SettingValue::Integer(3)})},
+        {"appRegion", host::SettingValue::FromArray(
+                          {host::SettingValue::Integer(7), host::SettingValue::Integer(3)})},
     };
     EXPECT_TRUE(manager->configureTilesManagerWithRequestParameters(parameters));
     std::lock_guard lock(library.tiles->mutex);

@@ -105,8 +105,10 @@ struct TilesLibrary {
     Orvane::OrvTilesManager::Configuration configuration;
     bool overlayHasCoverage = false;
     // Run on the engine's thread for each accepted area request, with the
-    // manager to notify, the request id and the mask.
-    std::function<void(Orvane::OrvTilesManager&, std::int32_t, std::uint32_t)> onAreaRequest;
+    // manager to notify, the request id, the mask and the corners.
+    std::function<void(Orvane::OrvTilesManager&, std::int32_t, std::uint32_t,
+                       const Orvane::OrvGeoPoint&, const Orvane::OrvGeoPoint&)>
+        onAreaRequest;
     // The manager of the engine made last, and its thread's poster.
     Orvane::OrvTilesManager* manager = nullptr;
     std::function<void(std::function<void(Orvane::OrvTilesManager&)>)> post;
@@ -155,8 +157,8 @@ public:
         if (receipt.requestId != Orvane::OrvRequestReceipt::REQID_ERR) {
             auto onArea = library_->onAreaRequest;
             if (onArea) {
-                thread_.Post([this, onArea, id = receipt.requestId, mask] {
-                    onArea(notices_, id, mask);
+                thread_.Post([this, onArea, id = receipt.requestId, mask, ll, ur] {
+                    onArea(notices_, id, mask, ll, ur);
                 });
             }
         }
@@ -188,7 +190,8 @@ public:
         std::lock_guard lock(library_->mutex);
         return library_->overlayHasCoverage;
     }
-    void SetRegionTilesCoverage(std::shared_ptr<OrvNetwork::RegionsTileCoverage> coverage) override {
+    void SetRegionTilesCoverage(
+        std::shared_ptr<OrvNetwork::RegionsTileCoverage> coverage) override {
         library_->log.Add(std::string("SetRegionTilesCoverage ") + (coverage ? "set" : "none"));
     }
     void AbortAllRequests() override { library_->log.Add("AbortAllRequests"); }
@@ -230,7 +233,8 @@ public:
         : library_(std::move(library)) {}
     ~FakeUninstallModule() override { thread_.Stop(); }
     void Uninstall(const TileUninstallController::Corners& corners, float headingDeg,
-                   std::int32_t requestId, const TileUninstallController::Publish& publish) override {
+                   std::int32_t requestId,
+                   const TileUninstallController::Publish& publish) override {
         std::vector<std::int32_t> answers;
         {
             std::lock_guard lock(library_->mutex);
