@@ -38,6 +38,9 @@ set(QUENMAR_TSAN_PROGRAMS
   devices_ais_tests
   # The tiles downloader's request identifiers, taken on many threads.
   products_tests
+  # The uninstall controller's outcomes on the event bus, and the download
+  # library fakes' notice threads.
+  downloads_tests
   # The loopback test server every network test starts.
   testsupport_tests
 )

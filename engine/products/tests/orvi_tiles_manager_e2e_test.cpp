@@ -39,13 +39,13 @@ Fetched Get(vmh::Net::NetworkManager& network, const std::string& url, const std
     request->headers[UNI::String("api-version")] = UNI::String("3.0");
     Fetched fetched;
     auto session = network.CreateNetworkSession();
-    auto task = session->dataTask(std::move(request),
-                                  [&fetched](const std::string& body, const UNI::String&,
-                                             const vmh::Net::NetworkManager::HttpResponse& response,
-                                             vmh::Net::eResult) {
-                                      fetched.body = body;
-                                      fetched.status = response.statusCode;
-                                  });
+    auto task = session->dataTask(
+        std::move(request),
+        [&fetched](const std::string& body, const UNI::String&,
+                   const vmh::Net::NetworkManager::HttpResponse& response, vmh::Net::eResult) {
+            fetched.body = body;
+            fetched.status = response.statusCode;
+        });
     task->ExecuteSync();
     return fetched;
 }
@@ -105,11 +105,11 @@ protected:
         notices.StatusUpdate(id, Orvane::DESCRIPTION_REQUEST_STARTED);
         const Fetched listing = Get(
             *network,
-            server + "Files/" + fakes.ChartFilesGuid() + "/BoundingBox?west=" +
-                std::to_string(static_cast<int>(ll.x)) + "&south=" +
-                std::to_string(static_cast<int>(ll.y)) + "&east=" +
-                std::to_string(static_cast<int>(ur.x)) + "&north=" +
-                std::to_string(static_cast<int>(ur.y)) + "&orvaneSubscriptionType=1",
+            server + "Files/" + fakes.ChartFilesGuid() +
+                "/BoundingBox?west=" + std::to_string(static_cast<int>(ll.x)) +
+                "&south=" + std::to_string(static_cast<int>(ll.y)) +
+                "&east=" + std::to_string(static_cast<int>(ur.x)) +
+                "&north=" + std::to_string(static_cast<int>(ur.y)) + "&orvaneSubscriptionType=1",
             token);
         if (listing.status != 200) {
             notices.ErrorUpdate(id, {Orvane::eCONNECTION_PROBLEM});
@@ -180,7 +180,8 @@ TEST_F(TilesManagerEndToEndTest, AManualDownloadReachesTheDelegatesOnTheMainQueu
         {"didStart", "caching on", "endSync", "didFinish"},
         {"didStart", "progress 128/23", "progress 128/42", "didFinish"},
     };
-    for (const Strings& order : fixed) EXPECT_TRUE(InOrder(order)) << testing::PrintToString(events.all);
+    for (const Strings& order : fixed)
+        EXPECT_TRUE(InOrder(order)) << testing::PrintToString(events.all);
     EXPECT_EQ(std::count(events.all.begin(), events.all.end(), "didFinish"), 1);
     EXPECT_FALSE(manager->manualDownloadActive());
     EXPECT_FALSE(manager->backgroundTaskHeld());
