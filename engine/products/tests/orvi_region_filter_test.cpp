@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/api/map/tests/quenmar_test_env.h"
 #include "engine/downloads/tests/support/fake_download_library.h"
 #include "engine/downloads/visible_regions_controller.h"
 #include "engine/foundation/bus/orv_dispatcher_base.h"
@@ -37,6 +38,8 @@ OrviMercatorRect Box(double south, double west, double north, double east) {
 class RegionFilterTest : public testing::Test {
 protected:
     void SetUp() override {
+        // The configuration makes its folder under the program's own home.
+        quenmar_test::Home();
         OrvRegionsDataSet::UninstallAllRegions();
         Load("A", 1, 2);
         Load("B", 3, 4);

@@ -374,6 +374,7 @@ TEST_F(TilesManagerTest, TheConfigurationReachesTheLibraryWithTheDefaultTileLimi
 }
 
 TEST(TilesManagerPlainLibrary, ThePlainLibraryRefusesAsNotConfigured) {
+    quenmar_test::Home();
     Events events;
     auto environment = std::make_shared<FakeEnvironment>(events);
     OrviTilesManager manager(environment);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/api/map/tests/quenmar_test_env.h"
 #include "engine/downloads/tests/support/fake_download_library.h"
 #include "engine/products/orvi_tiles_manager.h"
 #include "host/runloop/host_main_queue.h"
@@ -121,6 +122,8 @@ struct InstallerDelegate final : OrviChartInstallerDelegate {
 class TilesManagerTest : public testing::Test {
 protected:
     void SetUp() override {
+        // The configuration makes its folder under the program's own home.
+        quenmar_test::Home();
         environment = std::make_shared<FakeEnvironment>(events);
         manager = std::make_unique<OrviTilesManager>(environment);
         manager->setManualDownloadDelegate(manual);
