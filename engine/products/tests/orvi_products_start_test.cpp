@@ -39,9 +39,8 @@ TEST_F(ProductsStartTest, TheStartMakesTheProductsServicesAndTheyAnswerOffline) 
     const auto tiles = Quenmar::getTilesManagerIstance();
     ASSERT_TRUE(tiles);
     EXPECT_EQ(tiles, OrviTilesManager::defaultTilesManager());
-    EXPECT_EQ(tiles->installerDelegate(),
-              std::static_pointer_cast<OrviChartInstallerDelegate>(
-                  Quenmar::getContextManagerIstance()));
+    EXPECT_EQ(tiles->installerDelegate(), std::static_pointer_cast<OrviChartInstallerDelegate>(
+                                              Quenmar::getContextManagerIstance()));
     // The plain library is never configured: a manual download is refused
     // at once with the "not configured" bit.
     const auto errors = std::make_shared<Errors>();
@@ -61,8 +60,8 @@ TEST_F(ProductsStartTest, TheStartMakesTheProductsServicesAndTheyAnswerOffline) 
     std::vector<std::int32_t> outcomes;
     uninstaller->UninstallByArea({0, 0}, {10, 10}, 0.0f,
                                  [&](std::int32_t code) { outcomes.push_back(code); });
-    ASSERT_TRUE(host::main_queue::runUntil([&] { return !outcomes.empty(); },
-                                           std::chrono::seconds(30)));
+    ASSERT_TRUE(
+        host::main_queue::runUntil([&] { return !outcomes.empty(); }, std::chrono::seconds(30)));
     EXPECT_EQ(outcomes, std::vector<std::int32_t>{OrviTileUninstallManager::kUninstallNotEligible});
 }
 
