@@ -40,6 +40,9 @@ set(QUENMAR_TSAN_PROGRAMS
   # executor and requests, and a chart download end to end.
   products_tests
   products_e2e_tests
+  # The uninstall controller's outcomes on the event bus, and the download
+  # library fakes' notice threads.
+  downloads_tests
   # The loopback test server every network test starts.
   testsupport_tests
 )

@@ -58,16 +58,15 @@ std::int32_t DepthLayerZoomLevel() {
     return level;
 }
 
-std::size_t VisibleCount(const std::map<std::string, std::vector<std::int32_t>>& regions,
-                         const char* kind) {
+std::size_t VisibleCount(const OrviRegionFilter::VisibleRegionsMap& regions, const char* kind) {
     const auto found = regions.find(kind);
     return found == regions.end() ? 0 : found->second.size();
 }
 
-std::map<std::string, std::vector<std::int32_t>> VisibleRegions() {
+OrviRegionFilter::VisibleRegionsMap VisibleRegions() {
     const auto filter = Quenmar::getRegionFilterInstance();
-    return filter ? filter->getVisibleRegions()
-                  : std::map<std::string, std::vector<std::int32_t>>{};
+    return filter ? filter->getVisibleRegions().value_or(OrviRegionFilter::VisibleRegionsMap{})
+                  : OrviRegionFilter::VisibleRegionsMap{};
 }
 
 }  // namespace

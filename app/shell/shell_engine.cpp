@@ -11,6 +11,7 @@
 #include "engine/api/map/orvi_map_settings.h"
 #include "engine/api/map/quenmar.h"
 #include "engine/api/map/quenmar_periphery_hooks.h"
+#include "engine/products/orvi_products_hooks.h"
 #include "host/runloop/host_main_queue.h"
 
 namespace brisel {
@@ -41,6 +42,7 @@ public:
         // screen's fuel unit from then on.
         OrviRegisterMapHooks();
         QuenmarRegisterPeripheryHooks();
+        OrviRegisterProductsHooks();
         RegisterChartUnitSources();
         RegisterChartReturn();
         // A change of user cleans the previous user's settings before

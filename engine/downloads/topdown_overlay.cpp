@@ -20,3 +20,10 @@ std::vector<TopdownOverlay> TopdownOverlay::GetOverlays() {
     };
     return table;
 }
+
+bool TopdownOverlay::GetOverlayExt(unsigned index, UNI::String& extension) {
+    const std::vector<TopdownOverlay> table = GetOverlays();
+    if (index >= table.size()) return false;
+    extension = table[index].GetExt();
+    return true;
+}

@@ -27,6 +27,9 @@ public:
 
     // A copy of the whole table, in index order.
     static std::vector<TopdownOverlay> GetOverlays();
+    // The data extension of the overlay of that index; false (nothing
+    // written) for an index past the table.
+    static bool GetOverlayExt(unsigned index, UNI::String& extension);
 
 private:
     uint32_t mIndex;

@@ -55,18 +55,21 @@ TEST_F(MapModeTest, TheSettersChooseTheChartKindAndIgnoreFalse) {
 
 TEST_F(MapModeTest, RegionsInViewComeFromTheRegionFilter) {
     struct Case {
-        std::vector<std::int32_t> standard, basic;
+        std::vector<std::string> standard, basic;
         bool inside, both;
     };
     for (const Case& c : std::vector<Case>{{{}, {}, false, false},
-                                           {{4}, {}, true, false},
-                                           {{}, {2}, false, false},
-                                           {{4, 5}, {2}, true, true}}) {
-        fakes_->regions->visible = {{"kRegionStandard", c.standard}, {"kRegionBasic", c.basic}};
+                                           {{"4"}, {}, true, false},
+                                           {{}, {"2"}, false, false},
+                                           {{"4", "5"}, {"2"}, true, true}}) {
+        OrviRegionFilter::VisibleRegionsMap regions;
+        if (!c.standard.empty()) regions["kRegionStandard"] = c.standard;
+        if (!c.basic.empty()) regions["kRegionBasic"] = c.basic;
+        app_fakes::FakeRegionsFiller::ShowVisibleRegions(regions);
         EXPECT_EQ(chart_->insideS57Region(), c.inside) << c.standard.size() << c.basic.size();
         EXPECT_EQ(chart_->standartRegionIntersectBasicRegion(), c.both);
     }
-    fakes_->regions->visible.clear();
+    app_fakes::FakeRegionsFiller::ShowVisibleRegions({});
     EXPECT_FALSE(chart_->insideS57Region());
 }
 
@@ -185,7 +188,7 @@ TEST_F(MapModeTest, TheShellsFacadeReachesTheChartKindsAndTheDepthLayerLevel) {
     EXPECT_TRUE(ChartViewControllerWrapper::isS57ON());
     ChartViewControllerWrapper::setOrvaneChart(true);
     EXPECT_EQ(Mode(), 0);
-    fakes_->regions->visible = {{"kRegionStandard", {1}}};
+    app_fakes::FakeRegionsFiller::ShowVisibleRegions({{"kRegionStandard", {"1"}}});
     EXPECT_TRUE(ChartViewControllerWrapper::insideS57Region());
     EXPECT_TRUE(ChartViewControllerWrapper::isMPUBelowFathomweavesZoomLevel(LevelMpu() / 2));
     EXPECT_FALSE(ChartViewControllerWrapper::isMPUBelowFathomweavesZoomLevel(LevelMpu()));

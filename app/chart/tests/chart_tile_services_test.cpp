@@ -55,11 +55,9 @@ TEST_F(TileServicesTest, TheFacadeHandsOutTheTilesManagerAndTheRegionFilterOverT
 
     const auto filter = Quenmar::getRegionFilterInstance();
     ASSERT_TRUE(filter);
-    fakes_->regions->containingSets = {4};
-    EXPECT_TRUE(filter->geoPoint({0, 0}, 4));
-    EXPECT_FALSE(filter->geoPoint({0, 0}, 2));
-    EXPECT_EQ(filter->getCenterForRegion(3).x, 3000);
-    EXPECT_EQ(filter->getCenterForRegion(0).x, 0);
+    // No regions are loaded: no point is in a set and no region has a centre.
+    EXPECT_FALSE(filter->geoPointContainedInSet({0, 0}, 4));
+    EXPECT_EQ(filter->getCenterForRegion("3"), (::OrviMercatorPoint{0, 0}));
 }
 
 }  // namespace

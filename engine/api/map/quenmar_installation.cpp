@@ -158,5 +158,8 @@ bool Quenmar::isTilesDataPresent() {
 
 bool Quenmar::hasSPSLCoverageWith(std::int32_t x, std::int32_t y) {
     const auto coverage = getRegionsTileCoverage();
-    return coverage && coverage->hasSPSLCoverage(x, y);
+    (void)x;
+    (void)y;
+    // Whether the "spsl" overlay covers every region the user may download.
+    return coverage && coverage->hasSPSLCoverage(false);
 }

@@ -1,6 +1,7 @@
 #include "tests/support/app_fakes/app_fakes.h"
 
 #include "engine/api/map/orvi_mercator.h"
+#include "engine/api/map/quenmar.h"
 #include "engine/api/map/quenmar_hooks.h"
 #include "engine/userdata/orvi_item_app_track.h"
 #include "host/foundation/host_notification_center.h"
@@ -345,22 +346,8 @@ void FakeTileUninstallManager::UninstallByArea(const ::OrviMercatorPoint& lowerL
     AnswerInTurn(std::make_shared<std::vector<std::int32_t>>(results), 0, std::move(completion));
 }
 
-bool FakeRegionsFiller::geoPointContainedInSet(const ::OrviMercatorPoint&,
-                                               std::int32_t regionSet) const {
-    for (const std::int32_t set : containingSets) {
-        if (set == regionSet) return true;
-    }
-    return false;
-}
-
-bool FakeRegionsFiller::centerForRegion(std::int32_t region, ::OrviMercatorPoint& centre) const {
-    if (region <= 0) return false;
-    centre = {region * 1000, -region * 1000};
-    return true;
-}
-
-std::map<std::string, std::vector<std::int32_t>> FakeRegionsFiller::visibleRegions() const {
-    return visible;
+void FakeRegionsFiller::ShowVisibleRegions(const OrviRegionFilter::VisibleRegionsMap& regions) {
+    if (const auto filter = Quenmar::getRegionFilterInstance()) filter->regionDidChange(regions);
 }
 
 AppFakes::~AppFakes() {

@@ -469,15 +469,11 @@ public:
     std::vector<std::int32_t> results{kUninstallIntermediate, kUninstallDone};
     CallLog log;
 };
+// The engine's regions filler; the visible regions reach the region filter
+// as its event would bring them.
 class FakeRegionsFiller final : public OrviRegionsFiller {
 public:
-    bool geoPointContainedInSet(const ::OrviMercatorPoint& point,
-                                std::int32_t regionSet) const override;
-    bool centerForRegion(std::int32_t region, ::OrviMercatorPoint& centre) const override;
-    std::map<std::string, std::vector<std::int32_t>> visibleRegions() const override;
-    std::map<std::string, std::vector<std::int32_t>> visible;
-    // The region sets every point lies in.
-    std::vector<std::int32_t> containingSets;
+    static void ShowVisibleRegions(const OrviRegionFilter::VisibleRegionsMap& regions);
 };
 
 // The engine's reachability with no watch, reporting the status the test

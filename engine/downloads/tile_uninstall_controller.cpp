@@ -1,0 +1,68 @@
+#include "engine/downloads/tile_uninstall_controller.h"
+
+#include <mutex>
+#include <utility>
+
+#include "engine/foundation/bus/orv_dispatcher_base.h"
+#include "engine/foundation/bus/orv_publisher.h"
+
+namespace {
+
+class PlainModule final : public TileUninstallController::Module {
+public:
+    void Uninstall(const TileUninstallController::Corners&, float, std::int32_t requestId,
+                   const TileUninstallController::Publish& publish) override {
+        publish(TileUninstallController::kNothingEligible, requestId);
+    }
+};
+
+std::mutex& UninstallFactoryMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+TileUninstallController::ModuleFactory& UninstallFactory() {
+    static TileUninstallController::ModuleFactory factory;
+    return factory;
+}
+
+}  // namespace
+
+void TileUninstallController::SetModuleFactoryForTests(ModuleFactory factory) {
+    std::lock_guard lock(UninstallFactoryMutex());
+    UninstallFactory() = std::move(factory);
+}
+
+TileUninstallController::TileUninstallController(orv_bus::Detail::OrvEventBus* bus,
+                                                 void* /*chartManager*/) {
+    if (bus != nullptr) {
+        mPublisher =
+            std::make_shared<orv_bus::Detail::OrvPublisher>(*bus, orv_bus::Detail::kSharedQueue);
+    }
+    ModuleFactory factory;
+    {
+        std::lock_guard lock(UninstallFactoryMutex());
+        factory = UninstallFactory();
+    }
+    if (factory) mModule = factory();
+    if (!mModule) mModule = std::make_unique<PlainModule>();
+}
+
+// The module goes first: it may still publish while it stops.
+TileUninstallController::~TileUninstallController() { mModule.reset(); }
+
+std::int32_t TileUninstallController::UninstallByArea(const Orvane::OrvGeoPoint& first,
+                                                      const Orvane::OrvGeoPoint& second,
+                                                      const Orvane::OrvGeoPoint& third,
+                                                      const Orvane::OrvGeoPoint& fourth,
+                                                      float headingDeg) {
+    const std::int32_t id = mNextId.fetch_add(1);
+    // The publisher is shared so that an outcome published late by the
+    // module's thread never meets a destroyed one.
+    std::weak_ptr<orv_bus::Detail::OrvPublisher> publisher = mPublisher;
+    const Publish publish = [publisher](std::int32_t code, std::int32_t requestId) {
+        if (auto p = publisher.lock()) p->send(sUninstallErrorNotification{code, requestId});
+    };
+    mModule->Uninstall({first, second, third, fourth}, headingDeg, id, publish);
+    return id;
+}
