@@ -30,6 +30,47 @@ std::optional<Json::Value> ParseJson(const char* begin, const char* end) {
     return root;
 }
 
+// Well-formed UTF-8 (no overlong forms, surrogates or code points past
+// U+10FFFF): the values are texts, and the cache's writer could not keep
+// other bytes as they are.
+bool IsUtf8(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t length = 0;
+        std::uint32_t point = 0;
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            point = lead & 0x1Fu;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            point = lead & 0x0Fu;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            point = lead & 0x07u;
+        } else {
+            return false;
+        }
+        if (text.size() - i < length) return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) return false;
+            point = (point << 6) | (next & 0x3Fu);
+        }
+        if ((length == 3 && (point < 0x800 || (point >= 0xD800 && point <= 0xDFFF))) ||
+            (length == 4 && (point < 0x10000 || point > 0x10FFFF))) {
+            return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+bool IsText(const Json::Value& value) { return value.isString() && IsUtf8(value.asString()); }
+
 // The key and vector as the cipher helper takes them.
 struct CipherBytes {
     explicit CipherBytes(const CacheCipher& cipher) {
@@ -54,7 +95,7 @@ std::optional<Values> ParseAnswer(const std::string& body) {
         if (!element.isObject()) continue;
         const Json::Value& key = element["key"];
         const Json::Value& value = element["value"];
-        if (!key.isString() || !value.isString()) continue;
+        if (!IsText(key) || !IsText(value)) continue;
         values.emplace(key.asString(), value.asString());
     }
     return values;
@@ -97,7 +138,7 @@ std::optional<Values> ReadCache(const std::vector<std::uint8_t>& bytes, const Ca
     Values values;
     for (const std::string& name : root->getMemberNames()) {
         const Json::Value& value = (*root)[name];
-        if (value.isString()) values.emplace(name, value.asString());
+        if (IsUtf8(name) && IsText(value)) values.emplace(name, value.asString());
     }
     return values;
 }

@@ -15,7 +15,7 @@ using Values = std::map<std::string, std::string>;
 
 // The pairs of the answer's array "settings_list", a key's first pair kept;
 // a missing list is an empty one. Elements whose "key" or "value" is not a
-// JSON string are skipped. Nothing when the body is not JSON or its root is
+// JSON string of well-formed UTF-8 are skipped. Nothing when the body is not JSON or its root is
 // not an object.
 std::optional<Values> ParseAnswer(const std::string& body);
 
@@ -35,7 +35,8 @@ std::optional<std::vector<std::uint8_t>> WriteCache(const Values& values,
                                                     const CacheCipher& cipher);
 // The values of a cache file; nothing when it does not decipher with this
 // cipher (another key shows as a padding error), is not JSON or its root is
-// not an object. Members that are not strings are skipped.
+// not an object. Members that are not strings of well-formed UTF-8 are
+// skipped.
 std::optional<Values> ReadCache(const std::vector<std::uint8_t>& bytes, const CacheCipher& cipher);
 
 }  // namespace mwc::remote_config

@@ -379,16 +379,20 @@ INSTANTIATE_TEST_SUITE_P(Answers, RemoteConfigDroppedAnswerTest, testing::Values
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RemoteConfigAnswerTest, SkipsEntriesThatAreNotTextPairs) {
-    const auto values = mwc::remote_config::ParseAnswer(R"({"settings_list":[
+    // Bytes that are no UTF-8 (a cut two-byte form, a surrogate) go in raw.
+    const auto values = mwc::remote_config::ParseAnswer(std::string(R"({"settings_list":[
         {"key":"a","value":"1"},
         {"key":7,"value":"number key"},
         {"key":"b","value":500},
         {"key":"c"},
         "d",
         null,
-        {"key":"e","value":"5","extra":true}]})");
+        {"key":"e","value":"5","extra":true},
+        {"key":"f","value":"caf\u00e9 \ud83d\udea2"},
+        {"key":"g","value":")") + "\xc3\x28" + R"("},
+        {"key":")" + "\xed\xa0\x80" + R"(","value":"surrogate"}]})");
     ASSERT_TRUE(values.has_value());
-    EXPECT_EQ(*values, (Values{{"a", "1"}, {"e", "5"}}));
+    EXPECT_EQ(*values, (Values{{"a", "1"}, {"e", "5"}, {"f", "caf\xc3\xa9 \xf0\x9f\x9a\xa2"}}));
     EXPECT_EQ(mwc::remote_config::ParseAnswer("{}"), Values{});
     EXPECT_EQ(mwc::remote_config::ParseAnswer(R"({"settings_list":{"key":"a"}})"), Values{});
     EXPECT_FALSE(mwc::remote_config::ParseAnswer(std::string(100000, '[')).has_value());
