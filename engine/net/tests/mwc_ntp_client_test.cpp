@@ -99,9 +99,10 @@ protected:
 
     NtpFake server;
     VirtualNtpClock clock;
-    orv_bus::Detail::OrvSubscriber subscriber{*OrviBus::GetSharedBus()};
     std::mutex mutex;
     std::vector<mw::sUtcNotification> events;
+    // After what its handler touches, so that it ends first.
+    orv_bus::Detail::OrvSubscriber subscriber{*OrviBus::GetSharedBus()};
     std::unique_ptr<NTPClient> client;
 };
 

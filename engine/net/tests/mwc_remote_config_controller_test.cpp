@@ -187,11 +187,12 @@ protected:
     testsupport::TestAuthority authority;
     testsupport::MakerServicesFake fakes{authority};
     testsupport::TempDir folder;
-    orv_bus::Detail::OrvSubscriber subscriber{*OrviBus::GetSharedBus()};
     std::atomic<int> changes{0};
     int markers = 0;
     std::mutex mutex;
     std::vector<mw::sUtcNotification> times;
+    // After what its handler touches, so that it ends first.
+    orv_bus::Detail::OrvSubscriber subscriber{*OrviBus::GetSharedBus()};
     std::unique_ptr<RemoteConfigController> controller;
 };
 
