@@ -4,6 +4,8 @@
 // status brings the time to the trusted clock and the configuration.
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <chrono>
@@ -25,6 +27,7 @@
 #include "engine/net/mwc_ntp_client.h"
 #include "engine/net/net_controller_events.h"
 #include "engine/net/orv_network_settings.h"
+#include "engine/net/orv_network_socket.h"
 #include "engine/net/tests/support/virtual_ntp_clock.h"
 #include "engine/net/vmh_transport_settings.h"
 #include "engine/platform/time/orv_get_current.h"
@@ -138,6 +141,35 @@ TEST_F(TrustedTimeEndToEndTest, AReachableStatusBringsTheTrustedTimeAndTheConfig
     // A second reachable status in the same period asks nothing more.
     status.send(reachable);
     EXPECT_EQ(ConfigurationRequests(), 2u);
+}
+
+// The engine's end while its time client waits for a silent server: the
+// client is stopped, so the facade neither waits out the wait nor leaves the
+// client running with its socket open.
+TEST(TrustedTimeEngineEndTest, EndingTheEngineStopsAWaitingTimeClient) {
+    quenmar_test::Home();
+    QuenmarClearHooksForTests();
+    QuenmarResetForTests();
+    testsupport::NtpFake ntp;
+    ntp.SetMode(testsupport::NtpFake::Mode::kSilent);
+    mwc::NTPClient::SetTimeServer({"127.0.0.1", static_cast<std::uint16_t>(ntp.Port())});
+    Quenmar::setDefaultParameters({});
+    Quenmar::configure(R"({"platform":"ios","server_url":"https://mobile-alpha.example.net/"})");
+    Quenmar::start();
+    ASSERT_TRUE(ntp.WaitForRequests(1));
+    QuenmarResetForTests();
+    QuenmarClearHooksForTests();
+    mwc::NTPClient::SetTimeServer({});
+    EXPECT_EQ(ntp.Requests().size(), 1u);
+    // The client's socket is closed: its port can be bound again.
+    Orvane::Net::OrvNetworkSocketImpl probe;
+    ASSERT_TRUE(probe.Socket(Orvane::Net::SOCKET_DATAGRAM));
+    const int fd = probe.GetDescriptor();
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(ntp.Requests()[0].clientPort));
+    EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
 }
 
 }  // namespace trusted_time_end_to_end_test
