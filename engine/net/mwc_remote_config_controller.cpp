@@ -1,5 +1,6 @@
 #include "engine/net/mwc_remote_config_controller.h"
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -233,9 +234,9 @@ struct RemoteConfigController::State {
     mutable std::mutex mutex;  // guards values and language
     Values values;
     std::string language;
-    // Only the connection-status handler, whose deliveries do not overlap,
-    // touches it.
-    bool requestedWhileOnline = false;
+    // Only the connection-status handler touches it; atomic, as statuses
+    // may come from more than one publishing thread.
+    std::atomic<bool> requestedWhileOnline{false};
 };
 
 bool RemoteConfigController::SetCacheCipher(const std::string& cacheKeyText,
@@ -279,10 +280,9 @@ RemoteConfigController::RemoteConfigController(
     mState->subscriber->subscribe<NetController::ConnectionStatusType>(
         [this, state](const NetController::ConnectionStatusType& event) {
             if (event.status == NetController::ConnectionStatusType::kNoConnection) {
-                state->requestedWhileOnline = false;
+                state->requestedWhileOnline.store(false);
             } else if (event.status == NetController::ConnectionStatusType::kConnected &&
-                       !state->requestedWhileOnline) {
-                state->requestedWhileOnline = true;
+                       !state->requestedWhileOnline.exchange(true)) {
                 RequestConfiguration();
             }
         });
