@@ -9,6 +9,8 @@ constexpr std::uint8_t kServerMode = 4;
 constexpr std::uint8_t kUnsynchronisedLeap = 3;
 constexpr std::size_t kOriginateOffset = 24;
 constexpr std::size_t kTransmitOffset = 40;
+constexpr std::int64_t kEra1Threshold = std::int64_t{1} << 31;
+constexpr std::int64_t kEraSeconds = std::int64_t{1} << 32;
 
 std::uint64_t ReadBigEndian(const std::uint8_t* data, std::size_t bytes) {
     std::uint64_t value = 0;
@@ -36,9 +38,12 @@ std::optional<std::int64_t> ReadReply(const std::uint8_t* data, std::size_t size
     if (mode != kServerMode || leap == kUnsynchronisedLeap) return std::nullopt;
     if (stratum < 1 || stratum > 15) return std::nullopt;
     if (ReadBigEndian(data + kOriginateOffset, 8) != originate) return std::nullopt;
-    const auto seconds = static_cast<std::int64_t>(ReadBigEndian(data + kTransmitOffset, 4));
+    auto seconds = static_cast<std::int64_t>(ReadBigEndian(data + kTransmitOffset, 4));
+    // The 32-bit seconds wrap on 2036-02-07: a value with the top bit clear
+    // lies after that (the era rule of RFC 4330), not before 1970.
+    if (seconds < kEra1Threshold) seconds += kEraSeconds;
     const std::int64_t unixSeconds = seconds - kUnixEpochNtpSeconds;
-    if (unixSeconds < 0) return std::nullopt;
+    if (unixSeconds < 0) return std::nullopt;  // 1968 or 1969
     return unixSeconds;
 }
 

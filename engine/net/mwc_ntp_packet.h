@@ -24,7 +24,8 @@ std::array<std::uint8_t, kPacketBytes> MakeRequest(std::uint64_t transmit);
 // that carried `originate`: shorter than 48 bytes, not a server reply
 // (mode 4), a stratum outside 1 to 15 (0 is a refusal), an unsynchronised
 // clock (leap indicator 3), another originate timestamp, or a time before
-// 1970.
+// 1970. Seconds with the top bit clear count from 2036-02-07, where the
+// 32-bit count wraps.
 std::optional<std::int64_t> ReadReply(const std::uint8_t* data, std::size_t size,
                                       std::uint64_t originate);
 

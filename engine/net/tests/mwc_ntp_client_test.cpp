@@ -144,7 +144,7 @@ const Rejected kRejected[] = {
     {"Empty", [](NtpFake& f) { f.SetAnswerBytes(0); }},
     {"OtherSender", [](NtpFake& f) { ASSERT_TRUE(f.SetSender("127.0.0.1", 0)); }},
     {"OtherLoopbackAddress", [](NtpFake& f) { ASSERT_TRUE(f.SetSender("127.0.0.2", f.Port())); }},
-    {"BeforeTheUnixEpoch", [](NtpFake& f) { f.SetTransmitSeconds(100); }},
+    {"Before1970", [](NtpFake& f) { f.SetTransmitSeconds(0x80000064u); }},
 };
 
 class NtpRejectedReplyTest : public NtpClientTest, public testing::WithParamInterface<Rejected> {};
@@ -320,6 +320,16 @@ TEST(NtpPacketTest, ReadsTheTransmitSecondsOfAServerReply) {
     EXPECT_EQ(mwc::ntp::ReadReply(reply, 48, stamp), kOctober2023Unix);
     reply[0] = 0xA4;
     EXPECT_EQ(mwc::ntp::ReadReply(reply, 48, stamp), kOctober2023Unix);
+    // After the 32-bit seconds wrap in 2036: 100 s into the next era.
+    reply[40] = 0;
+    reply[41] = 0;
+    reply[42] = 0;
+    reply[43] = 100;
+    EXPECT_EQ(mwc::ntp::ReadReply(reply, 48, stamp),
+              Velmarsh::UTL::DateTime(2036, 2, 7, 6, 29, 56, 0).ToEpoch());
+    // With the top bit set the seconds are of 1968 to 2036: 1968 is too early.
+    reply[40] = 0x80;
+    EXPECT_FALSE(mwc::ntp::ReadReply(reply, 48, stamp));
     EXPECT_FALSE(mwc::ntp::ReadReply(reply, 48, stamp + 1));
     EXPECT_FALSE(mwc::ntp::ReadReply(reply, 47, stamp));
     EXPECT_FALSE(mwc::ntp::ReadReply(nullptr, 48, stamp));
