@@ -1,21 +1,25 @@
 #pragma once
 // The app's remote configuration: a table of text values by key, asked from
-// the main server, falling back to built-in defaults, with a change event on
-// the event bus when an answer changed the values.
+// the main server, kept in an enciphered cache file ("remote_config" in
+// "settings/" below the given folder) and falling back to built-in
+// defaults, with a change event on the event bus when an answer changed the
+// values. The answer's "server_utc_time" sets the trusted clock (and is
+// announced as mw::sUtcNotification) when it changes; it alone is no change
+// of the configuration.
 //
-// So far the controller keeps its values in memory only: it makes its cache
-// folder ("settings/" below the given folder) but neither reads nor writes
-// the enciphered cache file there, does not hand the server's time to the
-// trusted clock and does not ask again on its own when the internet comes
-// back. Each RequestConfiguration asks once; the answer's values replace the
-// stored ones as the configuration rules say.
+// It asks on the first reachable connection status of each period of
+// connectivity and whenever a caller asks. An answer replaces the values:
+// a key it lacks goes back to its default (the tile limits
+// "max_tiles_number" and "max_parallel_requests" keep theirs), and the
+// configuration counts as changed, is saved and announced only when some
+// value differs from before. Answers other than a 200 with a JSON object
+// change nothing.
 //
-// Lock order: the values' mutex only; the change event is sent after it is
-// released.
+// Lock order: the values' mutex only. The save and the time event happen
+// under it; the change event is sent after it is released.
 
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 
 namespace orv_bus::Detail {
@@ -36,7 +40,54 @@ class RemoteConfigController {
 public:
     using Values = std::map<std::string, std::string>;
 
-    // The bus and the network manager must outlive the controller.
+    static const char* const key_qz2_update_interval;
+    static const char* const key_ugd_update_interval;
+    static const char* const key_ski_update_interval;
+    static const char* const key_all_map_update_inteval;
+    static const char* const key_uds_timeout;
+    static const char* const key_ugc_timeout;
+    static const char* const key_ugd_max_visibility_range;
+    static const char* const key_dfp_banners_polling_interval;
+    static const char* const key_user_profiles_polling_interval;
+    static const char* const key_dfp_banners_show_time_offset;
+    static const char* const key_accessories_link;
+    static const char* const key_server_utc_time;
+    static const char* const key_dfp_days_limit;
+    static const char* const key_dfp_sessions_limit;
+    static const char* const key_udc_upload_timeout;
+    static const char* const key_udc_configure_timeout;
+    static const char* const key_upload_inapp_log;
+    static const char* const key_sso_login_url;
+    static const char* const key_sso_registration_url;
+    static const char* const key_live_track_upload_interval;
+    static const char* const key_live_track_polling_interval;
+    static const char* const key_live_track_max_bundle_size;
+    static const char* const key_user_profile_poll_interval;
+    static const char* const key_help_center_url;
+    static const char* const key_no_full_coverage_regions;
+    static const char* const key_coverage_regions;
+    static const char* const key_max_tiles_number;
+    static const char* const key_max_parallel_requests;
+
+    // The cache file's name in the cache folder.
+    static const char* const kCacheFileName;
+
+    // The cipher of the cache file, process-wide: the key is the first 32
+    // bytes of `cacheKeyText`, the initialisation vector the first 16 of
+    // `cacheIvText`, both taken as they stand. Built-in defaults stand in
+    // until the app sets a key of its own (say one made per installation
+    // and kept in the credential store); a cache written under one pair is
+    // read only under the same pair, so a changed key starts from the
+    // defaults. False (nothing changed) for texts too short.
+    static bool SetCacheCipher(const std::string& cacheKeyText, const std::string& cacheIvText);
+    static std::string GetCacheKeyText();
+    static std::string GetCacheIvText();
+    static const std::string& DefaultCacheKeyText();
+    static const std::string& DefaultCacheIvText();
+
+    // Makes the cache folder, loads the cache and fills in the defaults of
+    // keys it lacks; follows the connection status. The bus and the network
+    // manager must outlive the controller.
     RemoteConfigController(const std::string& cacheFolder, orv_bus::Detail::OrvEventBus* bus,
                            const std::shared_ptr<vmh::Net::NetworkManager>& networkManager);
     // Cancels a request in flight; its answer is dropped.
@@ -60,11 +111,6 @@ public:
     const std::string& CacheFolder() const;
     // The request's address for the current language and main server.
     std::string RequestURL() const;
-
-    // Replaces the values by an answer's: new and changed keys are stored,
-    // keys the answer lacks become empty (the tile limits excepted). True
-    // when that changed anything; the change event is then published.
-    bool ApplyAnswer(const Values& answer);
 
 private:
     struct State;

@@ -77,6 +77,17 @@ void NtpFake::SetAnswerBytes(std::size_t bytes) {
     answerBytes_ = std::min(bytes, kPacketBytes);
 }
 
+void NtpFake::SetHeader(std::uint8_t first, std::uint8_t stratum) {
+    std::lock_guard lock(mutex_);
+    first_ = first;
+    stratum_ = stratum;
+}
+
+void NtpFake::SetEchoOriginate(bool echo) {
+    std::lock_guard lock(mutex_);
+    echo_ = echo;
+}
+
 std::vector<NtpFake::Request> NtpFake::Requests() const {
     std::lock_guard lock(mutex_);
     return requests_;
@@ -106,8 +117,13 @@ void NtpFake::Serve() {
         std::lock_guard lock(mutex_);
         if (mode_ == Mode::kAnswer) {
             unsigned char packet[kPacketBytes] = {};
-            packet[0] = 0x1C;  // leap 0, version 3, mode 4 (server)
-            packet[1] = 1;     // stratum: a primary reference
+            packet[0] = first_;
+            packet[1] = stratum_;
+            // The request's transmit timestamp comes back as the originate.
+            if (echo_ && n >= static_cast<ssize_t>(kPacketBytes)) {
+                for (int i = 0; i < 8; ++i)
+                    packet[24 + i] = static_cast<unsigned char>(buffer[40 + i]);
+            }
             for (int i = 0; i < 4; ++i) {
                 packet[40 + i] = static_cast<unsigned char>(seconds_ >> (24 - 8 * i));
                 // The receive timestamp too, as a real server fills it.

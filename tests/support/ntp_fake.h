@@ -14,9 +14,12 @@ namespace testsupport {
 
 // A time server for the trusted-time client's tests: UDP on 127.0.0.1 at a
 // port the system picks. Each request is logged; the answer is a 48-byte
-// server packet (version 3, mode 4) whose transmit timestamp holds the
-// chosen seconds since 1900. It can stay silent, answer from another
-// sender (address and port of the test's choosing), or answer short.
+// server packet (version 3, mode 4, stratum 1) whose transmit timestamp
+// holds the chosen seconds since 1900 and whose originate timestamp echoes
+// the request's transmit timestamp, as a real server's does. It can stay
+// silent, answer from another sender (address and port of the test's
+// choosing), answer short, with another first byte or stratum, or without
+// the echo.
 class NtpFake {
 public:
     enum class Mode {
@@ -48,6 +51,10 @@ public:
     // Answers carry only the first `bytes` bytes of the packet (0: an empty
     // datagram).
     void SetAnswerBytes(std::size_t bytes);
+    // Byte 0 (leap indicator, version, mode) and byte 1 (stratum) of answers.
+    void SetHeader(std::uint8_t first, std::uint8_t stratum);
+    // False: the originate timestamp stays zero.
+    void SetEchoOriginate(bool echo);
 
     std::vector<Request> Requests() const;
     // True once `count` requests have arrived (and been answered, unless
@@ -69,6 +76,9 @@ private:
     Mode mode_ = Mode::kAnswer;
     std::uint32_t seconds_ = 3906069920u;  // 2023-10-12 03:25:20 UTC
     std::size_t answerBytes_ = 48;
+    std::uint8_t first_ = 0x1C;  // leap 0, version 3, mode 4 (server)
+    std::uint8_t stratum_ = 1;   // a primary reference
+    bool echo_ = true;
     std::vector<Request> requests_;
 };
 

@@ -74,9 +74,10 @@ std::shared_ptr<OrviAuthenticationManager>& AuthenticationManager() {
     return manager;
 }
 
-// A detached trusted-time thread may still be finishing its run when a test
-// resets the facade; it touches only its own object, so wait (bounded) for
-// it to end before that object goes.
+// A detached trusted-time thread may still be finishing its run (a name
+// lookup cannot be cut short) when a test resets the facade; it touches only
+// its own object, so it is asked to stop and waited for (bounded) before
+// that object goes.
 constexpr auto kThreadEndWait = std::chrono::seconds(5);
 
 }  // namespace
@@ -91,6 +92,7 @@ Facade::Facade() {
 
 Facade::~Facade() {
     host::NotificationCenter::defaultCenter().removeObserver(this);
+    if (mNTPClient) mNTPClient->Stop();
     if (mNTPClient && mNTPClient->IsStarted()) {
         const auto deadline = std::chrono::steady_clock::now() + kThreadEndWait;
         while (!mNTPClient->IsTerminated() && std::chrono::steady_clock::now() < deadline) {
@@ -217,6 +219,27 @@ constexpr const char* kPrimaryProbeHostInfoKey = "OrviReachabilityProbeHost";
 constexpr const char* kUserDataArchive = "/Documents/routeTrackMarker";
 constexpr std::uintmax_t kMaxUserDataArchiveBytes = 256u * 1024u * 1024u;
 
+// The bundle's settings of the time server the trusted-time client asks
+// (a public NTP service chosen at deployment) and of its port (123 unless
+// set). Without a host the client asks no one: the engine names no public
+// host of its own.
+constexpr const char* kTimeServerHostInfoKey = "OrviTimeServerHost";
+constexpr const char* kTimeServerPortInfoKey = "OrviTimeServerPort";
+
+void SetTimeServerFromBundle() {
+    const host::Bundle& bundle = host::Bundle::Main();
+    const std::optional<std::string> hostName = bundle.InfoValue(kTimeServerHostInfoKey);
+    if (!hostName || hostName->empty()) return;
+    mwc::NTPClient::TimeServer server{*hostName, mwc::NTPClient::kDefaultPort};
+    if (const auto port = bundle.InfoValue(kTimeServerPortInfoKey)) {
+        char* end = nullptr;
+        const unsigned long value = std::strtoul(port->c_str(), &end, 10);
+        if (end == port->c_str() || *end != '\0' || value == 0 || value > 65535) return;
+        server.port = static_cast<std::uint16_t>(value);
+    }
+    mwc::NTPClient::SetTimeServer(server);
+}
+
 std::string TextParameter(const Facade& f, std::string_view key) {
     const auto it = f.defaultParameters.find(key);
     if (it == f.defaultParameters.end()) return {};
@@ -336,6 +359,7 @@ void Quenmar::configure(const std::string& developerToken) {
     }
     network.SetDeviceType(host::Device::Current().IsPad() ? Orvane::ORVNET_DEVICE_TABLET
                                                           : Orvane::ORVNET_DEVICE_PHONE);
+    SetTimeServerFromBundle();
 
     static constexpr const char* kConfigured[] = {"language",
                                                   "displayMode",

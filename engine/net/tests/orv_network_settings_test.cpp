@@ -5,9 +5,7 @@
 #include <vector>
 
 #include "engine/downloads/orv_authorized_network_request.h"
-#include "engine/foundation/bus/orvi_bus.h"
 #include "engine/foundation/formats/orv_digest_base64.h"
-#include "engine/net/mwc_ntp_client.h"
 #include "engine/net/orv_network_settings.h"
 #include "engine/net/orv_network_utilities.h"
 
@@ -198,17 +196,6 @@ TEST(DeveloperTokenTest, ReadsPlatformAndServer) {
             EXPECT_EQ(token->serverUrl, "https://a.example.net/");
         }
     }
-}
-
-TEST(NtpClientTest, ThreadEndsAtOnceWithoutATimeServer) {
-    mwc::NTPClient client(OrviBus::GetSharedBus());
-    ASSERT_TRUE(client.Start());
-    ASSERT_TRUE(client.Join());
-    EXPECT_EQ(client.QueriesAttempted(), 0);
-    client.SetTimeServer("127.0.0.1");
-    ASSERT_TRUE(client.Start());
-    ASSERT_TRUE(client.Join());
-    EXPECT_EQ(client.QueriesAttempted(), 1);
 }
 
 }  // namespace

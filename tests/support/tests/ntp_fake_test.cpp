@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "tests/support/child_process.h"
+
 namespace {
 
 // A client socket on 127.0.0.1 that sends one request to the fake.
@@ -23,6 +25,7 @@ public:
 
     void Send() {
         unsigned char request[48] = {0x1B};
+        for (int i = 40; i < 48; ++i) request[i] = static_cast<unsigned char>(i);
         ::sendto(fd_, request, sizeof request, 0, reinterpret_cast<sockaddr*>(&server_),
                  sizeof server_);
     }
@@ -62,6 +65,10 @@ TEST(NtpFake, AnswersA48ByteServerPacketWithTheChosenTime) {
     EXPECT_EQ((static_cast<unsigned char>(answer->first[0]) >> 3) & 0x07, 3);  // version 3
     EXPECT_EQ(answer->first.substr(40, 4), std::string("\xE8\xD1\xE5\xA0", 4));
     EXPECT_EQ(TransmitSeconds(answer->first), 3906069920u);
+    EXPECT_EQ(static_cast<unsigned char>(answer->first[1]), 1);  // stratum
+    // The originate timestamp echoes the request's transmit timestamp.
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(static_cast<unsigned char>(answer->first[24 + i]), 40 + i);
     EXPECT_EQ(answer->second, server.Port());
     const auto requests = server.Requests();
     ASSERT_EQ(requests.size(), 1u);
@@ -111,6 +118,48 @@ TEST(NtpFake, AnswersFromAnotherSenderOfTheTestsChoosing) {
     EXPECT_FALSE(server.SetSender("127.0.0.1", other.Port()));
     EXPECT_FALSE(server.SetSender("not an address", 0));
     EXPECT_EQ(server.SenderPort(), chosen);
+}
+
+TEST(NtpFake, ChangesTheHeaderAndDropsTheEchoWhenAsked) {
+    testsupport::NtpFake server;
+    server.SetHeader(0xDC, 16);  // leap 3, version 3, mode 4
+    server.SetEchoOriginate(false);
+    NtpClient client(server.Port());
+    client.Send();
+    ASSERT_TRUE(server.WaitForRequests(1));
+    const auto answer = client.Take();
+    ASSERT_TRUE(answer.has_value());
+    ASSERT_EQ(answer->first.size(), 48u);
+    EXPECT_EQ(static_cast<unsigned char>(answer->first[0]), 0xDC);
+    EXPECT_EQ(static_cast<unsigned char>(answer->first[1]), 16);
+    EXPECT_EQ(answer->first.substr(24, 8), std::string(8, '\0'));
+}
+
+// Debian's sntp (ntpsec's ntpdig) asks the fake through its own query and
+// selection code, with the fake's port in place of its fixed 123: the
+// selection drops a reply of the wrong mode, stratum, leap, version or
+// without the echoed originate, so a selected packet is one a real client
+// accepts.
+TEST(NtpFake, DebianSntpSelectsItsAnswer) {
+    testsupport::NtpFake server;
+    server.SetTransmitSeconds(0xE8D1E5A0u);
+    const std::string script =
+        "import runpy, socket, sys\n"
+        "g = runpy.run_path('/usr/bin/ntpdig', run_name='ntpdig_check')\n"
+        "g['queryhost'].__globals__.update(debug=0, credentials=None, af=socket.AF_INET,\n"
+        "    gap=0, server='127.0.0.1', keyid=None, keytype=None, passwd=None)\n"
+        "chosen = g['clock_select'](g['queryhost']('127.0.0.1', False, 30, int(sys.argv[1])))\n"
+        "print('SELECTED', len(chosen))\n"
+        "if chosen:\n"
+        "    chosen[0].posixize()\n"
+        "    print('TRANSMIT', int(chosen[0].transmit_timestamp))\n";
+    testsupport::ChildProcess sntp(
+        {"/usr/bin/python3", "-c", script, std::to_string(server.Port())});
+    ASSERT_TRUE(sntp.Started());
+    EXPECT_EQ(sntp.WaitForLine("SELECTED "), "1") << sntp.Output();
+    EXPECT_EQ(sntp.WaitForLine("TRANSMIT "), "1697081120") << sntp.Output();
+    EXPECT_EQ(sntp.Wait(), 0) << sntp.Output();
+    EXPECT_EQ(server.Requests().size(), 1u);
 }
 
 TEST(NtpFake, SendsShortAndEmptyAnswersWhenAsked) {

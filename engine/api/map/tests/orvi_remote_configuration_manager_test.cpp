@@ -26,6 +26,9 @@ class RemoteConfigurationTest : public testing::Test {
 protected:
     void SetUp() override {
         quenmar_test::Home();
+        // The cache lives in the program's home: each test starts without it.
+        std::error_code ignored;
+        std::filesystem::remove_all(OrviRemoteConfigurationManager::cacheFolder(), ignored);
         Orvane::OrvNetworkSettings::GetInstance().Reset();
         // The loopback server here speaks plain http.
         vmh::Net::SetTransportSettings({"", true});

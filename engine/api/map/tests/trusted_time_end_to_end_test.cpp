@@ -1,0 +1,175 @@
+// The engine's trusted time and remote configuration end to end: the engine
+// configured with the main service's HTTPS fake and started offline, its
+// trusted-time client (on a virtual clock) asking the time fake; a reachable
+// status brings the time to the trusted clock and the configuration.
+
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/api/map/orvi_remote_configuration_manager.h"
+#include "engine/api/map/quenmar.h"
+#include "engine/api/map/quenmar_internal.h"
+#include "engine/api/map/quenmar_periphery_hooks.h"
+#include "engine/api/map/tests/quenmar_test_env.h"
+#include "engine/foundation/bus/orv_publisher.h"
+#include "engine/foundation/bus/orv_subscriber.h"
+#include "engine/foundation/bus/orvi_bus.h"
+#include "engine/net/mw_utc_notification.h"
+#include "engine/net/mwc_ntp_client.h"
+#include "engine/net/net_controller_events.h"
+#include "engine/net/orv_network_settings.h"
+#include "engine/net/orv_network_socket.h"
+#include "engine/net/tests/support/virtual_ntp_clock.h"
+#include "engine/net/vmh_transport_settings.h"
+#include "engine/platform/time/orv_get_current.h"
+#include "tests/support/eventually.h"
+#include "tests/support/loopback_server.h"
+#include "tests/support/ntp_fake.h"
+#include "tests/support/service_fakes.h"
+
+namespace trusted_time_end_to_end_test {
+
+using nettest::VirtualNtpClock;
+
+constexpr char kConfigPath[] = "/api/v4/mobile_app/config";
+
+std::int64_t FrozenSeconds() { return 7000; }
+
+class TrustedTimeEndToEndTest : public quenmar_test::FacadeTest {
+protected:
+    void SetUp() override {
+        FacadeTest::SetUp();
+        Orvane::OrvGetCurrent::SetSecondsSource(&FrozenSeconds);
+        std::error_code ignored;
+        std::filesystem::remove_all(OrviRemoteConfigurationManager::cacheFolder(), ignored);
+        Orvane::OrvNetworkSettings::GetInstance().Reset();
+        vmh::Net::SetTransportSettings({authority.pemPath, false});
+        subscriber.subscribe<mw::sUtcNotification>([this](const mw::sUtcNotification& event) {
+            std::lock_guard lock(mutex);
+            times.push_back(event);
+        });
+        ntp.SetTransmitSeconds(0xE8D1E5A0u);
+        ntp.SetMode(testsupport::NtpFake::Mode::kSilent);
+        mwc::NTPClient::SetTimeServer({"127.0.0.1", static_cast<std::uint16_t>(ntp.Port())});
+        // The facade's own client, on the test's clock.
+        quenmar_internal::Instance().mNTPClient =
+            std::make_unique<mwc::NTPClient>(OrviBus::GetSharedBus(), clock);
+        fakes.SetRemoteSettings({{"max_tiles_number", "500"}, {"uds_timeout", "45"}});
+        QuenmarRegisterPeripheryHooks();
+        Quenmar::setDefaultParameters({});
+        Quenmar::configure(R"({"platform":"ios","server_url":")" + fakes.MainUrl() + R"("})");
+        Quenmar::start();
+    }
+    void TearDown() override {
+        FacadeTest::TearDown();
+        mwc::NTPClient::SetTimeServer({});
+        Orvane::OrvNetworkSettings::GetInstance().Reset();
+        vmh::Net::SetTransportSettings({});
+        Orvane::OrvGetCurrent::SetSecondsSource(nullptr);
+        std::error_code ignored;
+        std::filesystem::remove_all(OrviRemoteConfigurationManager::cacheFolder(), ignored);
+    }
+
+    std::size_t ConfigurationRequests() {
+        std::size_t n = 0;
+        for (const auto& r : fakes.Main().Requests()) n += r.path == kConfigPath ? 1 : 0;
+        return n;
+    }
+
+    std::size_t Times() {
+        std::lock_guard lock(mutex);
+        return times.size();
+    }
+
+    testsupport::TestAuthority authority;
+    testsupport::MakerServicesFake fakes{authority};
+    testsupport::NtpFake ntp;
+    VirtualNtpClock clock;
+    std::mutex mutex;
+    std::vector<mw::sUtcNotification> times;
+    // After what its handler touches, so that it ends first.
+    orv_bus::Detail::OrvSubscriber subscriber{*OrviBus::GetSharedBus()};
+};
+
+TEST_F(TrustedTimeEndToEndTest, AReachableStatusBringsTheTrustedTimeAndTheConfiguration) {
+    ASSERT_TRUE(Quenmar::isStarted());
+    // Offline, the first request goes unanswered and the client pauses.
+    ASSERT_TRUE(ntp.WaitForRequests(1));
+    const auto window = clock.AdvanceToDeadline();
+    ASSERT_TRUE(window.has_value());
+    EXPECT_EQ(window->wait, VirtualNtpClock::Wait::kAnswers);
+    ASSERT_TRUE(clock.AwaitBlocked(VirtualNtpClock::Wait::kPause));
+    EXPECT_EQ(Times(), 0u);
+    // The start asked for the configuration once.
+    ASSERT_TRUE(testsupport::Eventually([&] { return ConfigurationRequests() == 1; }));
+
+    // The internet comes: the facade's status event, as it publishes it.
+    ntp.SetMode(testsupport::NtpFake::Mode::kAnswer);
+    orv_bus::Detail::OrvPublisher status(*OrviBus::GetSharedBus(),
+                                         orv_bus::Detail::kSynchronousQueue);
+    NetController::ConnectionStatusType reachable;
+    reachable.status = NetController::ConnectionStatusType::kConnected;
+    status.send(reachable);
+
+    ASSERT_TRUE(ntp.WaitForRequests(2));
+    ASSERT_TRUE(testsupport::Eventually([&] { return Times() == 1; }));
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_TRUE(times[0].valid);
+        EXPECT_EQ(times[0].utc.ToEpoch(), 1697081120);
+    }
+    EXPECT_EQ(Orvane::OrvGetCurrent::GetUTCCurrentTime().second.ToEpoch(), 1697081120);
+    // The virtual pause was cut short: no time passed after the window.
+    EXPECT_EQ(clock.Elapsed(), std::chrono::seconds(1));
+
+    ASSERT_TRUE(testsupport::Eventually([&] { return ConfigurationRequests() == 2; }));
+    const auto manager = Quenmar::getRemoteConfigurationManager();
+    ASSERT_TRUE(manager);
+    ASSERT_TRUE(
+        testsupport::Eventually([&] { return manager->getValueForKey("uds_timeout") == "45"; }));
+    EXPECT_EQ(manager->getValueForKey("max_tiles_number"), "500");
+    EXPECT_EQ(manager->getValueForKey("ski_update_interval"), "3600");
+    // A second reachable status in the same period asks nothing more.
+    status.send(reachable);
+    EXPECT_EQ(ConfigurationRequests(), 2u);
+}
+
+// The engine's end while its time client waits for a silent server: the
+// client is stopped, so the facade neither waits out the wait nor leaves the
+// client running with its socket open.
+TEST(TrustedTimeEngineEndTest, EndingTheEngineStopsAWaitingTimeClient) {
+    quenmar_test::Home();
+    QuenmarClearHooksForTests();
+    QuenmarResetForTests();
+    testsupport::NtpFake ntp;
+    ntp.SetMode(testsupport::NtpFake::Mode::kSilent);
+    mwc::NTPClient::SetTimeServer({"127.0.0.1", static_cast<std::uint16_t>(ntp.Port())});
+    Quenmar::setDefaultParameters({});
+    Quenmar::configure(R"({"platform":"ios","server_url":"https://mobile-alpha.example.net/"})");
+    Quenmar::start();
+    ASSERT_TRUE(ntp.WaitForRequests(1));
+    QuenmarResetForTests();
+    QuenmarClearHooksForTests();
+    mwc::NTPClient::SetTimeServer({});
+    EXPECT_EQ(ntp.Requests().size(), 1u);
+    // The client's socket is closed: its port can be bound again.
+    Orvane::Net::OrvNetworkSocketImpl probe;
+    ASSERT_TRUE(probe.Socket(Orvane::Net::SOCKET_DATAGRAM));
+    const int fd = probe.GetDescriptor();
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(ntp.Requests()[0].clientPort));
+    EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+}
+
+}  // namespace trusted_time_end_to_end_test
