@@ -9,6 +9,7 @@
 // Input: a little-endian u32 n, then n bytes of dataset file, then the bytes
 // of the tile file that every tile of the dataset is read from.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -69,8 +70,13 @@ void Refine(DamTile* tile, DamContext* ctx) {
         CHECK(indices[static_cast<size_t>(i)] < static_cast<uint32_t>(n));
     // A quarter of the tile on the diagonal, with the default camera.
     ctx->camera->screenError = 24;
-    const int32_t w = static_cast<int32_t>((static_cast<int64_t>(tile->x1) - tile->x0) / 2);
-    const int32_t rect[4] = {tile->x0 + w, tile->y0, tile->x1, tile->y0 + w};
+    // In 64 bits and held to the int range: a damaged tile's corners may sit
+    // at the ends of it.
+    const int64_t w = (static_cast<int64_t>(tile->x1) - tile->x0) / 2;
+    const auto clamp = [](int64_t v) {
+        return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+    };
+    const int32_t rect[4] = {clamp(tile->x0 + w), tile->y0, tile->x1, clamp(tile->y0 + w)};
     n = DamTile_RefineTileMesh_Fix(tile, ctx, rect, vertices.data(), nullptr, texture.data(), 1,
                                    kCapacity);
     CHECK(n >= 0 && n <= kCapacity);

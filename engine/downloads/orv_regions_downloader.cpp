@@ -31,7 +31,7 @@ OrvRegionsDownloader::EngineFactory& RegionsFactory() {
 
 }  // namespace
 
-void OrvRegionsDownloader::SetEngineFactoryForTests(EngineFactory factory) {
+void OrvRegionsDownloader::SetEngineFactory(EngineFactory factory) {
     std::lock_guard lock(RegionsFactoryMutex());
     RegionsFactory() = std::move(factory);
 }

@@ -6,8 +6,8 @@
 //
 // The work is done by the downloader's engine. The plain engine downloads
 // nothing: it never becomes configured, refuses every download with
-// eNOT_CONFIGURED, sends no notice and compares no card. Tests put another
-// engine in with SetEngineFactoryForTests.
+// eNOT_CONFIGURED, sends no notice and compares no card. The download library
+// puts its engine in with SetEngineFactory, as tests put their fakes.
 
 #include <cstdint>
 #include <functional>
@@ -61,7 +61,7 @@ public:
     };
     using EngineFactory = std::function<std::unique_ptr<Engine>(OrvRegionsDownloader& notices)>;
     // The engine of downloaders made from now on; empty puts the plain one back.
-    static void SetEngineFactoryForTests(EngineFactory factory);
+    static void SetEngineFactory(EngineFactory factory);
 
     OrvRegionsDownloader();
     // Stops the engine's thread first; subclasses call Shutdown in their

@@ -47,7 +47,7 @@ OrvTilesManager::EngineFactory& TilesFactory() {
 
 }  // namespace
 
-void OrvTilesManager::SetEngineFactoryForTests(EngineFactory factory) {
+void OrvTilesManager::SetEngineFactory(EngineFactory factory) {
     std::lock_guard lock(TilesFactoryMutex());
     TilesFactory() = std::move(factory);
 }

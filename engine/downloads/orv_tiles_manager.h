@@ -6,8 +6,8 @@
 //
 // The requests run in the manager's private part, its engine. The plain
 // engine downloads nothing: it never becomes configured, refuses every
-// request with eNOT_CONFIGURED and sends no notice. Tests put another engine
-// in with SetEngineFactoryForTests.
+// request with eNOT_CONFIGURED and sends no notice. The download library puts
+// its engine in with SetEngineFactory, as tests put their fakes.
 
 #include <array>
 #include <cstdint>
@@ -103,7 +103,7 @@ public:
         std::function<std::unique_ptr<Engine>(OrvTilesManager& notices, const Setup& setup)>;
     // The engine of managers made from now on; an empty factory puts the
     // plain engine back.
-    static void SetEngineFactoryForTests(EngineFactory factory);
+    static void SetEngineFactory(EngineFactory factory);
 
     OrvTilesManager(std::shared_ptr<vmh::IJWTsUserInterface> tokens, bool keepPartialFiles,
                     bool installThroughInstaller);

@@ -28,7 +28,7 @@ TileUninstallController::ModuleFactory& UninstallFactory() {
 
 }  // namespace
 
-void TileUninstallController::SetModuleFactoryForTests(ModuleFactory factory) {
+void TileUninstallController::SetModuleFactory(ModuleFactory factory) {
     std::lock_guard lock(UninstallFactoryMutex());
     UninstallFactory() = std::move(factory);
 }

@@ -7,8 +7,8 @@
 // The removal is done by the controller's module. The plain module knows no
 // installed tile and removes nothing: each request ends at once with code 2
 // (nothing eligible), published on the bus's shared queue so that no caller
-// hears of it before UninstallByArea returned. Tests put another module in
-// with SetModuleFactoryForTests.
+// hears of it before UninstallByArea returned. The download library puts
+// its module in with SetModuleFactory, as tests put their fakes.
 
 #include <array>
 #include <atomic>
@@ -45,7 +45,7 @@ public:
     };
     using ModuleFactory = std::function<std::unique_ptr<Module>()>;
     // The module of controllers made from now on; empty puts the plain one back.
-    static void SetModuleFactoryForTests(ModuleFactory factory);
+    static void SetModuleFactory(ModuleFactory factory);
 
     // `chartManager` may be null (no chart view to release first).
     explicit TileUninstallController(orv_bus::Detail::OrvEventBus* bus,

@@ -308,21 +308,21 @@ public:
         : tiles(std::make_shared<TilesLibrary>()),
           uninstall(std::make_shared<UninstallLibrary>()),
           regions(std::make_shared<RegionsLibrary>()) {
-        Orvane::OrvTilesManager::SetEngineFactoryForTests(
+        Orvane::OrvTilesManager::SetEngineFactory(
             [t = tiles](Orvane::OrvTilesManager& notices, const Orvane::OrvTilesManager::Setup&) {
                 return std::make_unique<FakeTilesEngine>(t, notices);
             });
-        TileUninstallController::SetModuleFactoryForTests(
+        TileUninstallController::SetModuleFactory(
             [u = uninstall] { return std::make_unique<FakeUninstallModule>(u); });
-        Orvane::OrvRegionsDownloader::SetEngineFactoryForTests(
+        Orvane::OrvRegionsDownloader::SetEngineFactory(
             [r = regions](Orvane::OrvRegionsDownloader&) {
                 return std::make_unique<FakeRegionsEngine>(r);
             });
     }
     ~FakeLibraryScope() {
-        Orvane::OrvTilesManager::SetEngineFactoryForTests({});
-        TileUninstallController::SetModuleFactoryForTests({});
-        Orvane::OrvRegionsDownloader::SetEngineFactoryForTests({});
+        Orvane::OrvTilesManager::SetEngineFactory({});
+        TileUninstallController::SetModuleFactory({});
+        Orvane::OrvRegionsDownloader::SetEngineFactory({});
     }
     FakeLibraryScope(const FakeLibraryScope&) = delete;
     FakeLibraryScope& operator=(const FakeLibraryScope&) = delete;
