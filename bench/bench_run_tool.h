@@ -1,12 +1,17 @@
 #pragma once
 // Runs a peer tool of a benchmark (found on PATH unless the name is a path)
 // with its standard output thrown away, and waits for it: true when it ran
-// and exited with status 0.
+// and exited with status 0. Measures the peak memory of one piece of work in
+// a child of its own.
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +32,20 @@ inline bool RunTool(const std::vector<std::string>& argv) {
     if (rc != 0) return false;
     int status = 0;
     return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Peak resident size (KiB) of a forked child that runs `work` once and
+// exits; -1 when the work fails. What the parent holds (a test server) stays
+// in the parent.
+inline long ChildPeakKiB(const std::function<bool()>& work) {
+    const pid_t pid = ::fork();
+    if (pid == 0) std::_Exit(work() ? 0 : 1);
+    int status = 0;
+    rusage usage{};
+    if (::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return -1;
+    }
+    return usage.ru_maxrss;
 }
 
 }  // namespace bench

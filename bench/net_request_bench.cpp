@@ -12,7 +12,6 @@
 
 #include <curl/curl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +23,7 @@
 #include <vector>
 
 #include "bench/bench_ratio.h"
+#include "bench/bench_run_tool.h"
 #include "engine/net/orv_network_request.h"
 #include "engine/net/vmh_transport_settings.h"
 #include "tests/support/loopback_server.h"
@@ -174,28 +174,11 @@ BENCHMARK(CurlToFile)
     ->UseRealTime()
     ->Iterations(5);
 
-// Peak resident size (KiB) of a child that runs `work` once; -1 on failure.
-long ChildPeakKiB(int work, const std::string& path) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        bool ok = true;
-        if (work == 1) ok = OursOnce(false, path);
-        if (work == 2) ok = OursOnce(true, path);
-        std::_Exit(ok ? 0 : 1);
-    }
-    int status = 0;
-    rusage usage{};
-    if (::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        return -1;
-    }
-    return usage.ru_maxrss;
-}
-
 void ReportPeakMemory() {
     const std::string path = TargetFile();
-    const long idle = ChildPeakKiB(0, path);
-    const long memory = ChildPeakKiB(1, path);
-    const long file = ChildPeakKiB(2, path);
+    const long idle = bench::ChildPeakKiB([] { return true; });
+    const long memory = bench::ChildPeakKiB([&] { return OursOnce(false, path); });
+    const long file = bench::ChildPeakKiB([&] { return OursOnce(true, path); });
     std::remove(path.c_str());
     const double mib = 1024.0;
     std::printf("\npeak memory of one 100 MiB transfer, above an idle child (%.1f MiB):\n",

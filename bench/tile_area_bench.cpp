@@ -9,9 +9,6 @@
 // Read "Downloader" against "CurlCli" in the ratio table (wall time).
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -157,26 +154,9 @@ void BM_CurlCliArea(benchmark::State& state) {
 BENCHMARK(BM_DownloaderArea)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CurlCliArea)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Peak resident size (KiB) of a child that downloads the area once (or does
-// nothing); -1 on failure. The server stays in this process.
-long ChildPeakKiB(bool download) {
-    Fixture& fixture = Shared();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const bool ok = !download || DownloadOnce(fixture);
-        std::_Exit(ok ? 0 : 1);
-    }
-    int status = 0;
-    rusage usage{};
-    if (::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        return -1;
-    }
-    return usage.ru_maxrss;
-}
-
 void ReportPeakMemory() {
-    const long idle = ChildPeakKiB(false);
-    const long area = ChildPeakKiB(true);
+    const long idle = bench::ChildPeakKiB([] { return true; });
+    const long area = bench::ChildPeakKiB([] { return DownloadOnce(Shared()); });
     Shared().EmptyFolder();
     std::printf("\npeak memory of one area download of %d files, above an idle child (%.1f MiB):\n",
                 kFiles, idle / 1024.0);

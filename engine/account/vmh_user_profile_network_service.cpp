@@ -119,6 +119,20 @@ NetResp Succeeded() {
     return r;
 }
 
+// The completion of a request whose answer carries nothing to read: a 200
+// succeeds, anything else is the transfer's outcome.
+template <typename Callback>
+auto SucceedsOnOk(Callback callback) {
+    return [callback = std::move(callback)](const std::string&, const UNI::String&,
+                                            const Net::NetworkManager::HttpResponse& response,
+                                            Net::eResult result) {
+        if (!callback) return;
+        NetResp r = Outcome(response, result);
+        if (result == Net::eResult::kCompleted && response.statusCode == kHttpOk) r = Succeeded();
+        callback(r);
+    };
+}
+
 // Seconds since 1970 as a date-time; the default date-time (unknown) for a
 // value the type cannot hold.
 Velmarsh::UTL::DateTime FromEpochSeconds(double seconds) {
@@ -244,16 +258,7 @@ std::unique_ptr<UserProfileNetworkService::Task> UserProfileNetworkService::Boot
     auto request = MakeRequest(ServiceUrl(Orvane::SERVICE_MAIN) + kApiPrefix + "/sdk/bootstrap",
                                Net::eHttpMethod::kPost);
     request->body = UNI::String("{}");
-    return Start(std::move(request),
-                 [callback = std::move(callback)](const std::string&, const UNI::String&,
-                                                  const Net::NetworkManager::HttpResponse& response,
-                                                  Net::eResult result) {
-                     if (!callback) return;
-                     NetResp r = Outcome(response, result);
-                     if (result == Net::eResult::kCompleted && response.statusCode == kHttpOk)
-                         r = Succeeded();
-                     callback(r);
-                 });
+    return Start(std::move(request), SucceedsOnOk(std::move(callback)));
 }
 
 std::unique_ptr<UserProfileNetworkService::Task> UserProfileNetworkService::RequestAppToken(
@@ -351,16 +356,7 @@ std::unique_ptr<UserProfileNetworkService::Task> UserProfileNetworkService::Upda
     Json::Value body;
     body["user"]["nickname"] = nickname.toUtf8();
     request->body = UNI::String(Compact(body));
-    return Start(std::move(request),
-                 [callback = std::move(callback)](const std::string&, const UNI::String&,
-                                                  const Net::NetworkManager::HttpResponse& response,
-                                                  Net::eResult result) {
-                     if (!callback) return;
-                     NetResp r = Outcome(response, result);
-                     if (result == Net::eResult::kCompleted && response.statusCode == kHttpOk)
-                         r = Succeeded();
-                     callback(r);
-                 });
+    return Start(std::move(request), SucceedsOnOk(std::move(callback)));
 }
 
 UNI::String UserProfileNetworkService::GetClientIdString(eJWTClientId client) {
