@@ -21,6 +21,9 @@ public:
 };
 class IAuthenticationCache;
 class SSOController;
+namespace vmh {
+class IJWTsUserInterface;
+}
 
 // The sign-on of the programming interface: made once by the facade, it
 // sets the network settings' client identifier, and its configure makes the
@@ -52,11 +55,20 @@ public:
     void logout();
     // For engine components: the token source; none before configure.
     std::shared_ptr<SSOController> controller() const;
+    // For engine components made before configure (the tiles manager at the
+    // engine start): a token source that is always there and answers as the
+    // controller once configure has made it; before that it gives no token
+    // and a 401 reported to it goes nowhere. Its sessions report 401 to it.
+    std::shared_ptr<vmh::IJWTsUserInterface> tokenSource() const;
 
 private:
+    class ControllerTokenSource;
     mutable std::mutex mutex_;  // guards the two members below
     std::unique_ptr<IAuthenticationCache> cache_;
     std::shared_ptr<SSOController> ssoController_;
+    // Made with the manager; its own lock is taken after mutex_, never the
+    // other way round.
+    const std::shared_ptr<ControllerTokenSource> tokenSource_;
 };
 
 class OrviBoatInfo {
