@@ -3,6 +3,7 @@
 // facade reaches, with only the operations the facade calls. The account
 // subsystem builds them and registers their creation hooks with the facade.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -21,6 +22,9 @@ public:
 };
 class IAuthenticationCache;
 class SSOController;
+namespace orv_bus::Detail {
+class OrvSubscriber;
+}
 namespace vmh {
 class IJWTsUserInterface;
 }
@@ -30,6 +34,11 @@ class IJWTsUserInterface;
 // record store and the one sign-on controller (login mode 0, the shared bus
 // and network manager) and configures it. Every other call forwards to the
 // controller and gives nothing before configure.
+//
+// The trusted-time event is sent once; a controller made after it would
+// never count a token as valid. The manager therefore follows the event
+// from its own making on and tells a controller it makes later that trusted
+// time is known.
 class OrviAuthenticationManager {
 public:
     OrviAuthenticationManager();
@@ -69,6 +78,8 @@ private:
     // Made with the manager; its own lock is taken after mutex_, never the
     // other way round.
     const std::shared_ptr<ControllerTokenSource> tokenSource_;
+    std::atomic<bool> trustedTimeKnown_{false};
+    std::unique_ptr<orv_bus::Detail::OrvSubscriber> utcSubscriber_;
 };
 
 class OrviBoatInfo {

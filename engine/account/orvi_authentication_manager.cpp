@@ -3,8 +3,11 @@
 #include "engine/account/ios_authentication_cache.h"
 #include "engine/account/orvi_account_services.h"
 #include "engine/account/vmh_auth_network_session.h"
+#include "engine/account/vmh_jwts_handler.h"
 #include "engine/api/map/shared_network_manager.h"
+#include "engine/foundation/bus/orv_subscriber.h"
 #include "engine/foundation/bus/orvi_bus.h"
+#include "engine/net/mw_utc_notification.h"
 #include "engine/net/orv_network_settings.h"
 #include "engine/net/sso_controller.h"
 
@@ -56,12 +59,18 @@ private:
 };
 
 OrviAuthenticationManager::OrviAuthenticationManager()
-    : tokenSource_(std::make_shared<ControllerTokenSource>()) {
+    : tokenSource_(std::make_shared<ControllerTokenSource>()),
+      utcSubscriber_(std::make_unique<orv_bus::Detail::OrvSubscriber>(*OrviBus::GetSharedBus())) {
     Orvane::OrvNetworkSettings::GetInstance().SetClientID(
         UNI::String(Orvane::OrvNetworkSettings::_ORVANE_MOBILE));
+    utcSubscriber_->subscribe<mw::sUtcNotification>([this](const mw::sUtcNotification& event) {
+        if (event.valid) trustedTimeKnown_.store(true);
+    });
 }
 
 OrviAuthenticationManager::~OrviAuthenticationManager() {
+    // Waits for a delivery in progress: its handler touches this object.
+    utcSubscriber_.reset();
     // The token source may outlive the manager in the services that hold
     // it: it lets go of the controller before the store goes.
     tokenSource_->setController(nullptr);
@@ -89,8 +98,18 @@ bool OrviAuthenticationManager::configure(const std::string& appName, const std:
             cache_ = std::make_unique<iOSAuthenticationCache>(cachePath);
             std::shared_ptr<vmh::Net::NetworkManager> manager =
                 SharedNetworkManager::GetNetworkManager();
-            ssoController_ = std::make_shared<SSOController>(cache_.get(), OrviBus::GetSharedBus(),
-                                                             manager, SSOController::kSSOLogin);
+            SSOController::Options options;
+            auto handler = std::make_unique<vmh::JWTsHandler>(manager);
+            vmh::JWTsHandler* const tokens = handler.get();
+            options.jwtsHandler = std::move(handler);
+            ssoController_ =
+                std::make_shared<SSOController>(cache_.get(), OrviBus::GetSharedBus(), manager,
+                                                SSOController::kSSOLogin, std::move(options));
+            // Read once the controller follows the event itself, so that an
+            // event of the meantime reaches one of the two; telling the
+            // handler twice is telling it once. It holds no token yet, so it
+            // calls nobody back.
+            if (trustedTimeKnown_.load()) tokens->SignalUTCAvailable();
             tokenSource_->setController(ssoController_);
         }
         controller = ssoController_;
