@@ -11,6 +11,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -37,6 +38,7 @@
 #include "engine/net/orv_network_settings.h"
 #include "engine/net/orv_network_socket.h"
 #include "engine/net/tests/support/virtual_ntp_clock.h"
+#include "engine/net/vmh_http_request.h"
 #include "engine/net/vmh_ijwts_user_interface.h"
 #include "engine/net/vmh_transport_settings.h"
 #include "engine/platform/time/orv_get_current.h"
@@ -208,6 +210,33 @@ TEST_F(TrustedTimeEndToEndTest, AReachableStatusBringsTheTimeTheConfigurationAnd
     (void)tokens->GetJWT(vmh::eJWTClientId::kApp, held, heldValid);
     EXPECT_EQ(held.toUtf8(), *token);
     EXPECT_TRUE(heldValid);
+    // A 401 to a session of that token source renews Ann's login token.
+    const auto refreshes = [&] {
+        std::size_t n = 0;
+        for (const auto& r : fakes.Account().Requests())
+            n += r.path.find("refresh-token") != std::string::npos ? 1 : 0;
+        return n;
+    };
+    const std::size_t refreshesBefore = refreshes();
+    const auto logged = log.Events();
+    const int available =
+        static_cast<int>(std::count(logged.begin(), logged.end(), Msg::kUserTokenAvailable));
+    std::atomic<int> refusedStatus{0};
+    const auto session = tokens->CreateAuthNetworkSession();
+    ASSERT_TRUE(session);
+    const auto refused =
+        session->dataTask(std::make_unique<vmh::Net::HttpRequest>(
+                              UNI::String(fakes.MainUrl() + "api/v4/users/profile")),
+                          [&](const std::string&, const UNI::String&,
+                              const vmh::Net::NetworkManager::HttpResponse& response,
+                              vmh::Net::eResult) { refusedStatus = response.statusCode; },
+                          {});
+    ASSERT_TRUE(refused);
+    refused->Execute();
+    ASSERT_TRUE(log.WaitFor(Msg::kUserTokenAvailable, available + 1));
+    EXPECT_EQ(refreshes(), refreshesBefore + 1);
+    EXPECT_EQ(refusedStatus.load(), 401);
+    EXPECT_TRUE(authentication->isValidJWT(0));
 
     authentication->logout();
     ASSERT_TRUE(log.WaitFor(Msg::kUserLogout));
