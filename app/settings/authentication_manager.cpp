@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "engine/account/orvi_account_services.h"
+#include "engine/api/map/quenmar.h"
 #include "host/foundation/host_notification_center.h"
 #include "host/runloop/host_global_queue.h"
 
@@ -33,7 +35,9 @@ bool AuthenticationManager::userIsCorrectlyLogged() const {
         const std::lock_guard lock(mutex_);
         source = loginSource_;
     }
-    return source ? source() : false;
+    if (source) return source();
+    const auto engine = Quenmar::getAuthenticationManagerInstance();
+    return engine != nullptr && engine->userLoginStatus() != 0;
 }
 
 void AuthenticationManager::setLoginSource(LoginSource source) {

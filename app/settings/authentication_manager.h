@@ -23,8 +23,9 @@ public:
     // Where the web sign-on token is read; an empty source reads none.
     void setTgtTokenSource(TokenSource source);
 
-    // Whether a user is signed in (the engine reports a login status other
-    // than 0); no without a source.
+    // Whether a user is signed in: the source's answer, or without one
+    // whether the engine's authentication manager reports a login status
+    // other than 0 (no while the engine hands out none).
     bool userIsCorrectlyLogged() const;
     using LoginSource = std::function<bool()>;
     void setLoginSource(LoginSource source);

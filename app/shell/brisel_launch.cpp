@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/settings/application_configurator.h"
+#include "app/settings/authentication_manager.h"
 #include "app/shell/application_setup.h"
 #include "app/shell/application_setup_files.h"
 #include "app/shell/brisel_application.h"
@@ -94,6 +95,11 @@ int RunBriselLaunch(const BriselLaunch& launch) {
         };
     }
     if (!services.stopGps) services.stopGps = [] { GpsManager::sharedInstance().stopGps(); };
+    if (!services.userIsCorrectlyLogged) {
+        services.userIsCorrectlyLogged = [] {
+            return AuthenticationManager::defaultAuthenticationManager().userIsCorrectlyLogged();
+        };
+    }
     if (!services.userTrackStatus) {
         services.userTrackStatus = [] {
             return TracksModule::defaultTracksModule().getUserTrackStatus();

@@ -6,6 +6,7 @@
 #include "app/shell/chart_view_controller_wrapper.h"
 #include "app/shell/units_sources.h"
 #include "app/shell/user_data_cleaner.h"
+#include "engine/account/orvi_account_hooks.h"
 #include "engine/api/map/orvi_global_context.h"
 #include "engine/api/map/orvi_map_manager.h"
 #include "engine/api/map/orvi_map_settings.h"
@@ -37,12 +38,14 @@ public:
         return Quenmar::restoreTileCoverageWithPath(path);
     }
     void start() override {
-        // The start makes the map manager, the map view's layers and the
-        // periphery through these hooks; the units converter reads the chart
-        // screen's fuel unit from then on.
+        // The start makes the map manager, the map view's layers, the
+        // periphery and the chart products through these hooks, and the
+        // facade hands out the authentication manager from then on; the
+        // units converter reads the chart screen's fuel unit from then on.
         OrviRegisterMapHooks();
         QuenmarRegisterPeripheryHooks();
         OrviRegisterProductsHooks();
+        OrviRegisterAccountHooks();
         RegisterChartUnitSources();
         RegisterChartReturn();
         // A change of user cleans the previous user's settings before

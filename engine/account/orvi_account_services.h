@@ -3,6 +3,7 @@
 // facade reaches, with only the operations the facade calls. The account
 // subsystem builds them and registers their creation hooks with the facade.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -21,12 +22,23 @@ public:
 };
 class IAuthenticationCache;
 class SSOController;
+namespace orv_bus::Detail {
+class OrvSubscriber;
+}
+namespace vmh {
+class IJWTsUserInterface;
+}
 
 // The sign-on of the programming interface: made once by the facade, it
 // sets the network settings' client identifier, and its configure makes the
 // record store and the one sign-on controller (login mode 0, the shared bus
 // and network manager) and configures it. Every other call forwards to the
 // controller and gives nothing before configure.
+//
+// The trusted-time event is sent once; a controller made after it would
+// never count a token as valid. The manager therefore follows the event
+// from its own making on and tells a controller it makes later that trusted
+// time is known.
 class OrviAuthenticationManager {
 public:
     OrviAuthenticationManager();
@@ -52,11 +64,22 @@ public:
     void logout();
     // For engine components: the token source; none before configure.
     std::shared_ptr<SSOController> controller() const;
+    // For engine components made before configure (the tiles manager at the
+    // engine start): a token source that is always there and answers as the
+    // controller once configure has made it; before that it gives no token
+    // and a 401 reported to it goes nowhere. Its sessions report 401 to it.
+    std::shared_ptr<vmh::IJWTsUserInterface> tokenSource() const;
 
 private:
+    class ControllerTokenSource;
     mutable std::mutex mutex_;  // guards the two members below
     std::unique_ptr<IAuthenticationCache> cache_;
     std::shared_ptr<SSOController> ssoController_;
+    // Made with the manager; its own lock is taken after mutex_, never the
+    // other way round.
+    const std::shared_ptr<ControllerTokenSource> tokenSource_;
+    std::atomic<bool> trustedTimeKnown_{false};
+    std::unique_ptr<orv_bus::Detail::OrvSubscriber> utcSubscriber_;
 };
 
 class OrviBoatInfo {

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/account/orvi_account_services.h"
 #include "engine/api/map/orvi_background_task_handler.h"
 #include "engine/api/map/orvi_map_manager.h"
 #include "engine/api/map/orvi_map_settings.h"
@@ -157,8 +158,11 @@ bool OrviTilesManagerEnvironment::downloadsRestrictedByRegion() const {
 }
 
 std::shared_ptr<vmh::IJWTsUserInterface> OrviTilesManagerEnvironment::tokens() const {
-    // The authentication manager hands out no sign-on controller yet.
-    return nullptr;
+    // The engine start makes the tiles manager before the app configures the
+    // sign-on, so it takes the manager's token source, which answers as the
+    // sign-on controller from the moment that exists.
+    const auto authentication = Quenmar::getAuthenticationManagerInstance();
+    return authentication ? authentication->tokenSource() : nullptr;
 }
 
 std::shared_ptr<OrvNetwork::RegionsTileCoverage> OrviTilesManagerEnvironment::regionsTileCoverage()

@@ -98,7 +98,8 @@ public:
     virtual std::optional<std::string> remoteValue(const std::string& key) const;
     // Whether the region filter restricts downloads and updates.
     virtual bool downloadsRestrictedByRegion() const;
-    // The sign-on controller as token source; none without one.
+    // The authentication manager's token source (the sign-on controller once
+    // the sign-on is configured); none without an authentication manager.
     virtual std::shared_ptr<vmh::IJWTsUserInterface> tokens() const;
     virtual std::shared_ptr<OrvNetwork::RegionsTileCoverage> regionsTileCoverage() const;
 };

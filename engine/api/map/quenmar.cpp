@@ -412,6 +412,10 @@ void Quenmar::start() {
     // 2-4.
     const std::int64_t mode = IntParameter(f, "applicationMode", 3);
     f.isStarted.store(true);
+    // The authentication manager follows the trusted-time event from its
+    // making on, and the event is sent once: it is made before the time
+    // client can get its first answer.
+    (void)Quenmar::getAuthenticationManagerInstance();
     f.mNTPClient->Start();
     f.mNTPClient->Detach();
     // 5.

@@ -1,6 +1,8 @@
 // The engine start with the products subsystem's hooks, offline: it makes
 // the region filter, the tile uninstall manager, the regions tile coverage
-// and the single tiles manager, and each answers without any network.
+// and the single tiles manager, and each answers without any network; the
+// tiles manager's token source is the authentication manager's, which gives
+// no token before the sign-on is configured.
 
 #include <gtest/gtest.h>
 
@@ -8,9 +10,12 @@
 #include <memory>
 #include <vector>
 
+#include "engine/account/orvi_account_hooks.h"
+#include "engine/account/orvi_account_services.h"
 #include "engine/api/map/orvi_context_manager.h"
 #include "engine/api/map/quenmar.h"
 #include "engine/api/map/tests/quenmar_test_env.h"
+#include "engine/net/vmh_ijwts_user_interface.h"
 #include "engine/products/orvi_products_hooks.h"
 #include "engine/products/orvi_products_services.h"
 #include "host/runloop/host_main_queue.h"
@@ -26,6 +31,7 @@ class ProductsStartTest : public quenmar_test::FacadeTest {};
 
 TEST_F(ProductsStartTest, TheStartMakesTheProductsServicesAndTheyAnswerOffline) {
     OrviRegisterProductsHooks();
+    OrviRegisterAccountHooks();
     quenmar_test::ConfigureAndStart({{"regionFilterDownloadUpdate", host::SettingValue::Bool(true)},
                                      {"applicationMode", host::SettingValue::Integer(3)}});
     ASSERT_TRUE(Quenmar::isStarted());
@@ -49,6 +55,18 @@ TEST_F(ProductsStartTest, TheStartMakesTheProductsServicesAndTheyAnswerOffline) 
     EXPECT_EQ(errors->masks, std::vector<std::int32_t>{OrviTilesManager::kErrorNotConfigured});
     EXPECT_FALSE(tiles->manualDownloadActive());
     tiles->setManualDownloadDelegate({});
+
+    const auto authentication = Quenmar::getAuthenticationManagerInstance();
+    ASSERT_TRUE(authentication);
+    const auto tokens = OrviTilesManagerEnvironment().tokens();
+    ASSERT_TRUE(tokens);
+    EXPECT_EQ(tokens, authentication->tokenSource());
+    UNI::String token("stale");
+    bool valid = true;
+    (void)tokens->GetJWT(vmh::eJWTClientId::kApp, token, valid);
+    EXPECT_TRUE(token.empty());
+    EXPECT_FALSE(valid);
+    EXPECT_TRUE(tokens->CreateAuthNetworkSession());
 
     const auto coverage = Quenmar::getRegionsTileCoverage();
     ASSERT_TRUE(coverage);

@@ -72,7 +72,10 @@ TEST_F(FacadeTest, StartMakesTheServicesInOrder) {
                                                   "plotter linker",  "depth correction",
                                                   "nearby searcher", "pp downloader"};
     auto expected = [&](bool search, bool tracks, bool extras) {
-        std::vector<std::string> made = {"geo standard", "regions filler", "map manager"};
+        // The authentication manager comes before the trusted-time client
+        // starts, so that it hears the time's one event.
+        std::vector<std::string> made = {"authentication manager", "geo standard", "regions filler",
+                                         "map manager"};
         if (search) made.push_back("search manager");
         if (tracks) made.insert(made.end(), {"track recorder", "track info utility", "converter"});
         made.insert(made.end(),
