@@ -10,16 +10,125 @@ namespace Velmarsh::TileManager::Internal {
 namespace {
 
 using Razurarez::Semicircles::BoundingBox;
+using Razurarez::Semicircles::kInvalidLatitude;
 
-BoundingBox BoxOfFlat(const bbox_type& flat) {
-    return BoundingBox(flat.west, flat.south, flat.east, flat.north);
+// The box operations below work on the flat form in place, with the rules
+// of BoundingBox (Add, Overlaps, Contains) to the letter: a search tests
+// tens of thousands of entries, and turning each back into a BoundingBox
+// cost more than the test itself.
+
+bool IsEmptyFlat(const bbox_type& box) {
+    return box.south == kInvalidLatitude || box.north == kInvalidLatitude;
 }
 
-bbox_type UnionOfFlat(const bbox_type& a, const bbox_type& b) {
-    BoundingBox box = BoxOfFlat(a);
-    box.Add(BoxOfFlat(b));
-    return box.ToCType();
+uint32_t WidthOf(const bbox_type& box) {
+    return static_cast<uint32_t>(box.east) - static_cast<uint32_t>(box.west);
 }
+
+// Whether the longitude lies in the box, across the meridian as it runs.
+bool HoldsLongitude(const bbox_type& box, int32_t longitude) {
+    return static_cast<uint32_t>(longitude) - static_cast<uint32_t>(box.west) <= WidthOf(box);
+}
+
+// BoundingBox::Add: grows the box to take the other, across the meridian
+// where that is shorter.
+void AddFlat(bbox_type& box, const bbox_type& other) {
+    if (IsEmptyFlat(other)) {
+        return;
+    }
+    if (IsEmptyFlat(box)) {
+        box = other;
+        return;
+    }
+    box.south = std::min(box.south, other.south);
+    box.north = std::max(box.north, other.north);
+    const bool westIn = HoldsLongitude(box, other.west);
+    const bool eastIn = HoldsLongitude(box, other.east);
+    if (westIn && eastIn) {
+        if (box.west != other.west && HoldsLongitude(other, box.west)) {
+            box.west = INT32_MIN;
+            box.east = INT32_MAX;
+        }
+    } else if (westIn) {
+        box.east = other.east;
+    } else if (eastIn) {
+        box.west = other.west;
+    } else if (HoldsLongitude(other, box.west)) {
+        box.west = other.west;
+        box.east = other.east;
+    } else {
+        const uint32_t eastGap =
+            static_cast<uint32_t>(other.west) - static_cast<uint32_t>(box.east);
+        const uint32_t westGap =
+            static_cast<uint32_t>(box.west) - static_cast<uint32_t>(other.east);
+        if (westGap >= eastGap) {
+            box.east = other.east;
+        } else {
+            box.west = other.west;
+        }
+    }
+}
+
+constexpr bbox_type kEmptyFlat{kInvalidLatitude, 0, kInvalidLatitude, 0};
+
+// A search's box, with what every test of an entry needs of it worked out
+// once.
+struct FlatQuery {
+    explicit FlatQuery(const BoundingBox& box)
+        : flat(box.ToCType()), width(WidthOf(flat)), empty(IsEmptyFlat(flat)) {}
+
+    // BoundingBox::Overlaps (boxes that only touch overlap); the query is
+    // not empty.
+    bool Overlaps(const bbox_type& entry) const {
+        if (IsEmptyFlat(entry) || flat.south > entry.north || flat.north < entry.south) {
+            return false;
+        }
+        const uint32_t entryWidth = WidthOf(entry);
+        if (width >= entryWidth) {
+            return HoldsLongitude(flat, entry.west) || HoldsLongitude(flat, entry.east);
+        }
+        return HoldsLongitude(entry, flat.west) || HoldsLongitude(entry, flat.east);
+    }
+
+    // Overlaps, with the level limit, in one expression without branches:
+    // in a leaf whether an entry passes is hard to foresee, and the tests
+    // are cheaper than the mispredicted jumps between them.
+    bool Passes(const GeoRefChild& entry, uint16_t limit) const {
+        const bbox_type& box = entry.box;
+        const uint32_t entryWidth = WidthOf(box);
+        const uint32_t west = static_cast<uint32_t>(box.west);
+        const uint32_t east = static_cast<uint32_t>(box.east);
+        const uint32_t queryWest = static_cast<uint32_t>(flat.west);
+        const uint32_t queryEast = static_cast<uint32_t>(flat.east);
+        const bool entryInQuery = (west - queryWest <= width) | (east - queryWest <= width);
+        const bool queryInEntry =
+            (queryWest - west <= entryWidth) | (queryEast - west <= entryWidth);
+        const bool longitude = width >= entryWidth ? entryInQuery : queryInEntry;
+        return (entry.minLevel <= limit) & (box.south != kInvalidLatitude) &
+               (box.north != kInvalidLatitude) & (flat.south <= box.north) &
+               (flat.north >= box.south) & longitude;
+    }
+
+    // BoundingBox::Contains: the query holds the whole entry.
+    bool Contains(const bbox_type& entry) const {
+        if (IsEmptyFlat(entry) || entry.north > flat.north || entry.south < flat.south) {
+            return false;
+        }
+        if (width == UINT32_MAX) {
+            return true;
+        }
+        if (WidthOf(entry) > width) {
+            return false;
+        }
+        const uint32_t west = static_cast<uint32_t>(entry.west) - static_cast<uint32_t>(flat.west);
+        const uint32_t east = static_cast<uint32_t>(entry.east) - static_cast<uint32_t>(flat.west);
+        return west <= east && east <= width;
+    }
+
+    bbox_type flat;
+    uint32_t width;
+    bool empty;
+};
 
 // Areas in units of 2^16 square semicircles, so that products fit in 64 bits.
 uint64_t AreaOf(const bbox_type& box) {
@@ -48,12 +157,25 @@ uint64_t Interleave(uint32_t odd, uint32_t even) { return (Spread(odd) << 1) | S
 // out no better).
 int64_t ZOrderKey(const bbox_type& box) {
     uint32_t centre = 0;
-    if (box.south != Razurarez::Semicircles::kInvalidLatitude &&
-        box.north != Razurarez::Semicircles::kInvalidLatitude) {
-        centre = static_cast<uint32_t>(box.west) +
-                 ((static_cast<uint32_t>(box.east) - static_cast<uint32_t>(box.west)) >> 1);
+    if (!IsEmptyFlat(box)) {
+        centre = static_cast<uint32_t>(box.west) + (WidthOf(box) >> 1);
     }
     return static_cast<int64_t>(Interleave(centre + 0x40000000U, centre ^ 0x80000000U));
+}
+
+bool SameEntry(const GeoRefChild& a, const GeoRefChild& b) {
+    return a.box.north == b.box.north && a.box.east == b.box.east && a.box.south == b.box.south &&
+           a.box.west == b.box.west && a.minLevel == b.minLevel && a.maxLevel == b.maxLevel &&
+           a.mapId == b.mapId && a.node == b.node;
+}
+
+uint16_t IndexInParent(const GeoRefNode* node) {
+    const GeoRefNode* parent = node->parent;
+    uint16_t i = 0;
+    while (parent->entries[i].node != node) {
+        ++i;
+    }
+    return i;
 }
 
 uint64_t ReferenceOf(const GeoRefChild& entry, bool leaf) {
@@ -111,24 +233,104 @@ bool GeoRefNode::RemoveChild(uint16_t index) {
 
 GeoRefChild GeoRefNode::SummarizeNode() {
     GeoRefChild summary;
-    BoundingBox box;
+    summary.box = kEmptyFlat;
     if (count > 0) {
         summary.minLevel = entries[0].minLevel;
         summary.maxLevel = entries[0].maxLevel;
     }
     for (uint16_t i = 0; i < count; ++i) {
-        box.Add(BoxOfFlat(entries[i].box));
+        AddFlat(summary.box, entries[i].box);
         summary.minLevel = std::min(summary.minLevel, entries[i].minLevel);
         summary.maxLevel = std::max(summary.maxLevel, entries[i].maxLevel);
     }
-    summary.box = box.ToCType();
     summary.node = this;
     return summary;
 }
 
-// The nodes of one walk from the root, with the entry taken in each. Every
-// leaf lies at the same depth, so the first path walked is a longest one and
-// a tree too deep is refused before anything changes.
+size_t GeoRefIdTable::SlotOf(uint32_t mapId) const {
+    // Fibonacci hashing: ids that count up spread over the whole table.
+    return static_cast<size_t>((mapId * 0x9E3779B97F4A7C15ULL) >> mShift);
+}
+
+size_t GeoRefIdTable::Find(uint32_t mapId) const {
+    if (mSize == 0 || mapId == 0) {
+        return kNone;
+    }
+    const size_t mask = mIds.size() - 1;
+    for (size_t slot = SlotOf(mapId);; slot = (slot + 1) & mask) {
+        if (mIds[slot] == mapId) {
+            return slot;
+        }
+        if (mIds[slot] == 0) {
+            return kNone;
+        }
+    }
+}
+
+void GeoRefIdTable::ReserveOne() {
+    // At most four fifths full, so that a probe for an absent id stays
+    // short.
+    if ((mSize + 1) * 5 > mIds.size() * 4) {
+        Rehash(std::max<size_t>(16, mIds.size() * 2));
+    }
+}
+
+void GeoRefIdTable::Rehash(size_t capacity) {
+    std::vector<uint32_t> ids(capacity, 0);
+    std::vector<GeoRefNode*> leaves(capacity, nullptr);
+    ids.swap(mIds);
+    leaves.swap(mLeaves);
+    mShift = 64;
+    for (size_t c = capacity; c > 1; c >>= 1) {
+        --mShift;
+    }
+    mSize = 0;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        if (ids[i] != 0) {
+            Insert(ids[i], leaves[i]);
+        }
+    }
+}
+
+void GeoRefIdTable::Insert(uint32_t mapId, GeoRefNode* leaf) {
+    const size_t mask = mIds.size() - 1;
+    size_t slot = SlotOf(mapId);
+    while (mIds[slot] != 0) {
+        slot = (slot + 1) & mask;
+    }
+    mIds[slot] = mapId;
+    mLeaves[slot] = leaf;
+    ++mSize;
+}
+
+void GeoRefIdTable::EraseAt(size_t slot) {
+    // Shifts back the ids after the gap that probed past it, so that no
+    // probe stops early at the freed slot.
+    const size_t mask = mIds.size() - 1;
+    size_t gap = slot;
+    for (size_t next = (gap + 1) & mask; mIds[next] != 0; next = (next + 1) & mask) {
+        const size_t home = SlotOf(mIds[next]);
+        // The id at next may fill the gap when its home is not within
+        // (gap, next], cyclically.
+        if (((next - home) & mask) >= ((next - gap) & mask)) {
+            mIds[gap] = mIds[next];
+            mLeaves[gap] = mLeaves[next];
+            gap = next;
+        }
+    }
+    mIds[gap] = 0;
+    mLeaves[gap] = nullptr;
+    --mSize;
+}
+
+void GeoRefIdTable::Clear() {
+    mIds = {};
+    mLeaves = {};
+    mSize = 0;
+    mShift = 64;
+}
+
+// The nodes of one walk from the root, with the entry taken in each.
 class GeoRefMap::SearchContext {
 public:
     explicit SearchContext(uint8_t limit) : mLimit(limit) {}
@@ -170,9 +372,25 @@ void GeoRefMap::FreeTree(GeoRefNode* root) {
     }
 }
 
+void GeoRefMap::RequireWalkDepth() const {
+    if (mRoot != nullptr && mRoot->level >= mPathLimit) {
+        throw std::runtime_error("GeoRefSearchContext::Push() Max levels of tree exceeded");
+    }
+}
+
+void GeoRefMap::AdoptEntries(GeoRefNode* split) {
+    for (uint16_t i = 0; i < split->count; ++i) {
+        if (split->level == 0) {
+            mMapIds.SetLeaf(split->entries[i].mapId, split);
+        } else {
+            split->entries[i].node->parent = split;
+        }
+    }
+}
+
 void GeoRefMap::Insert(uint32_t mapId, const BoundingBox& box, uint8_t level) {
     const std::lock_guard<std::mutex> lock(mMutex);
-    if (mapId == 0 || mMapIds.count(mapId) != 0) {
+    if (mapId == 0 || mMapIds.Find(mapId) != GeoRefIdTable::kNone) {
         return;
     }
     GeoRefChild entry;
@@ -183,6 +401,8 @@ void GeoRefMap::Insert(uint32_t mapId, const BoundingBox& box, uint8_t level) {
 
     // The walk and the allocations come first: when either throws, the
     // tree and the id set are as they were.
+    RequireWalkDepth();
+    mMapIds.ReserveOne();
     SearchContext path(mPathLimit);
     auto fresh = std::make_unique<GeoRefNode>();
     path.Push(mRoot != nullptr ? mRoot : fresh.get());
@@ -192,7 +412,9 @@ void GeoRefMap::Insert(uint32_t mapId, const BoundingBox& box, uint8_t level) {
         uint64_t best = UINT64_MAX;
         for (uint16_t i = 0; i < step.node->count; ++i) {
             const GeoRefChild& candidate = step.node->entries[i];
-            const uint64_t grown = AreaOf(UnionOfFlat(candidate.box, entry.box)) - newArea;
+            bbox_type grownBox = candidate.box;
+            AddFlat(grownBox, entry.box);
+            const uint64_t grown = AreaOf(grownBox) - newArea;
             const int levelGap = level > candidate.minLevel ? level - candidate.minLevel
                                                             : candidate.minLevel - level;
             const uint64_t cost = grown * static_cast<uint64_t>(levelGap + 1);
@@ -210,13 +432,27 @@ void GeoRefMap::Insert(uint32_t mapId, const BoundingBox& box, uint8_t level) {
         mRoot = fresh.release();
     }
 
-    GeoRefNode* split = path.Top().node->AddChild(entry);
+    GeoRefNode* leaf = path.Top().node;
+    GeoRefNode* split = leaf->AddChild(entry);
+    mMapIds.Insert(mapId, leaf);
+    if (split != nullptr) {
+        AdoptEntries(split);
+    }
     for (int i = path.Size() - 2; i >= 0; --i) {
         PathStep& parent = path.At(static_cast<uint8_t>(i));
-        parent.node->entries[parent.index] =
-            path.At(static_cast<uint8_t>(i + 1)).node->SummarizeNode();
+        const GeoRefChild summary = path.At(static_cast<uint8_t>(i + 1)).node->SummarizeNode();
+        // A summary that came out as it was leaves every one above as it
+        // was too.
+        if (split == nullptr && SameEntry(parent.node->entries[parent.index], summary)) {
+            break;
+        }
+        parent.node->entries[parent.index] = summary;
         if (split != nullptr) {
+            split->parent = parent.node;
             split = parent.node->AddChild(split->SummarizeNode());
+            if (split != nullptr) {
+                AdoptEntries(split);
+            }
         }
     }
     if (split != nullptr) {
@@ -224,81 +460,47 @@ void GeoRefMap::Insert(uint32_t mapId, const BoundingBox& box, uint8_t level) {
         root->level = static_cast<int16_t>(mRoot->level + 1);
         root->AddChild(mRoot->SummarizeNode());
         root->AddChild(split->SummarizeNode());
+        mRoot->parent = root;
+        split->parent = root;
         mRoot = root;
     }
-    mMapIds.emplace(mapId, entry.box);
 }
 
 void GeoRefMap::Delete(uint32_t mapId) {
     const std::lock_guard<std::mutex> lock(mMutex);
-    const auto known = mMapIds.find(mapId);
-    if (mapId == 0 || known == mMapIds.end() || mRoot == nullptr) {
+    const size_t slot = mMapIds.Find(mapId);
+    if (slot == GeoRefIdTable::kNone || mRoot == nullptr) {
         return;
     }
-    // The map's box leads the walk: only entries that hold it can lead to
-    // it. Should a summary not hold it, the plain walk over every entry
-    // finds it all the same.
-    const BoundingBox target = BoxOfFlat(known->second);
-    SearchContext path(mPathLimit);
-    bool found = false;
-    for (int pass = 0; pass < 2 && !found; ++pass) {
-        const bool guided = pass == 0;
-        path = SearchContext(mPathLimit);
-        path.Push(mRoot);
-        while (!path.Empty() && !found) {
-            PathStep& step = path.Top();
-            if (step.node->level == 0) {
-                for (uint16_t i = 0; i < step.node->count; ++i) {
-                    if (step.node->entries[i].mapId == mapId) {
-                        step.index = i;
-                        found = true;
-                        break;
-                    }
-                }
-                if (!found) {
-                    path.Pop();
-                    if (!path.Empty()) {
-                        ++path.Top().index;
-                    }
-                }
-            } else if (step.index < step.node->count) {
-                if (guided && !BoxOfFlat(step.node->entries[step.index].box).Contains(target)) {
-                    ++step.index;
-                } else {
-                    path.Push(step.node->entries[step.index].node);
-                }
-            } else {
-                path.Pop();
-                if (!path.Empty()) {
-                    ++path.Top().index;
-                }
-            }
-        }
-    }
-    if (!found) {
-        return;
+    RequireWalkDepth();
+    GeoRefNode* node = mMapIds.LeafAt(slot);
+    uint16_t index = 0;
+    while (node->entries[index].mapId != mapId) {
+        ++index;
     }
     // Remove upwards while nodes empty, then refresh the summaries above.
-    int i = path.Size() - 1;
-    bool emptied =
-        path.At(static_cast<uint8_t>(i)).node->RemoveChild(path.At(static_cast<uint8_t>(i)).index);
-    while (emptied && i > 0) {
-        delete path.At(static_cast<uint8_t>(i)).node;
-        --i;
-        PathStep& parent = path.At(static_cast<uint8_t>(i));
-        emptied = parent.node->RemoveChild(parent.index);
+    bool emptied = node->RemoveChild(index);
+    while (emptied && node->parent != nullptr) {
+        GeoRefNode* parent = node->parent;
+        index = IndexInParent(node);
+        delete node;
+        node = parent;
+        emptied = node->RemoveChild(index);
     }
     if (emptied) {
         delete mRoot;
         mRoot = nullptr;
     } else {
-        for (--i; i >= 0; --i) {
-            PathStep& parent = path.At(static_cast<uint8_t>(i));
-            parent.node->entries[parent.index] =
-                path.At(static_cast<uint8_t>(i + 1)).node->SummarizeNode();
+        for (; node->parent != nullptr; node = node->parent) {
+            GeoRefChild& held = node->parent->entries[IndexInParent(node)];
+            const GeoRefChild summary = node->SummarizeNode();
+            if (SameEntry(held, summary)) {
+                break;
+            }
+            held = summary;
         }
     }
-    mMapIds.erase(known);
+    mMapIds.EraseAt(slot);
 }
 
 bool GeoRefMap::GetMapsFromBbox(const BoundingBox& box, std::vector<uint32_t>& mapIds,
@@ -312,21 +514,31 @@ bool GeoRefMap::GetMapsFromBbox(const BoundingBox& box, std::vector<uint32_t>& m
         return true;
     }
     const uint16_t limit = level == 0 ? 32 : level;
+    const FlatQuery query(box);
     SearchContext path(mPathLimit);
+    path.Push(mRoot);
+    if (query.empty) {
+        return true;
+    }
     // A node entered through an entry that the query holds whole, at levels
     // within the limit, reports everything below it unchecked: its depth in
     // the path is remembered here.
     int wholeFrom = -1;
-    path.Push(mRoot);
     while (!path.Empty()) {
         PathStep& step = path.Top();
-        GeoRefNode* node = step.node;
-        const bool whole = wholeFrom >= 0;
+        const GeoRefNode* node = step.node;
         if (node->level == 0) {
-            for (uint16_t i = 0; i < node->count; ++i) {
-                const GeoRefChild& entry = node->entries[i];
-                if (whole || (entry.minLevel <= limit && box.Overlaps(BoxOfFlat(entry.box)))) {
-                    mapIds.push_back(entry.mapId);
+            const GeoRefChild* entry = node->entries;
+            const GeoRefChild* const end = entry + node->count;
+            if (wholeFrom >= 0) {
+                for (; entry != end; ++entry) {
+                    mapIds.push_back(entry->mapId);
+                }
+            } else {
+                for (; entry != end; ++entry) {
+                    if (query.Passes(*entry, limit)) {
+                        mapIds.push_back(entry->mapId);
+                    }
                 }
             }
             step.index = node->count;
@@ -341,19 +553,24 @@ bool GeoRefMap::GetMapsFromBbox(const BoundingBox& box, std::vector<uint32_t>& m
             }
             continue;
         }
-        const GeoRefChild& entry = node->entries[step.index];
-        if (whole) {
-            path.Push(entry.node);
+        if (wholeFrom >= 0) {
+            path.Push(node->entries[step.index].node);
             continue;
         }
-        const BoundingBox entryBox = BoxOfFlat(entry.box);
-        if (entry.minLevel <= limit && box.Overlaps(entryBox)) {
+        // The entries that lead nowhere are passed over here, without a trip
+        // through the path.
+        uint16_t index = step.index;
+        while (index < node->count && (node->entries[index].minLevel > limit ||
+                                       !query.Overlaps(node->entries[index].box))) {
+            ++index;
+        }
+        step.index = index;
+        if (index < node->count) {
+            const GeoRefChild& entry = node->entries[index];
             path.Push(entry.node);
-            if (entry.maxLevel <= limit && box.Contains(entryBox)) {
+            if (entry.maxLevel <= limit && query.Contains(entry.box)) {
                 wholeFrom = path.Size() - 1;
             }
-        } else {
-            ++step.index;
         }
     }
     return true;
@@ -369,7 +586,7 @@ bool GeoRefMap::Clear() {
     const std::lock_guard<std::mutex> lock(mMutex);
     FreeTree(mRoot);
     mRoot = nullptr;
-    mMapIds.clear();
+    mMapIds.Clear();
     return true;
 }
 
@@ -380,7 +597,7 @@ void GeoRefMap::SetBuilding(bool building) {
 
 size_t GeoRefMap::Size() const {
     const std::lock_guard<std::mutex> lock(mMutex);
-    return mMapIds.size();
+    return mMapIds.Size();
 }
 
 }  // namespace Velmarsh::TileManager::Internal

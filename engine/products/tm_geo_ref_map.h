@@ -6,10 +6,10 @@
 // meridian work.
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/storage/geo/geo_bbox_type.h"
@@ -37,6 +37,9 @@ struct GeoRefNode {
     int16_t level = 0;
     uint16_t count = 0;
     GeoRefChild entries[kMaxEntries];
+    // The node whose entry this node is, none for the root: a delete climbs
+    // from the map's leaf without searching the tree for it.
+    GeoRefNode* parent = nullptr;
 
     // Appends the entry; a full node splits, keeps 17 of the 33 entries and
     // returns a new node of the same level holding the other 16 (the caller
@@ -48,6 +51,38 @@ struct GeoRefNode {
     // The parent's entry for this node: the union of the boxes and the range
     // of the levels below.
     GeoRefChild SummarizeNode();
+};
+
+// The id set of the index: every map id in the tree with the leaf that
+// holds it. Open addressing over two flat arrays (0 marks a free slot, as
+// map id 0 is never stored), so that a map costs 12 bytes and no allocation
+// of its own.
+class GeoRefIdTable {
+public:
+    static constexpr size_t kNone = SIZE_MAX;
+
+    size_t Size() const { return mSize; }
+    // The slot holding the id, or kNone.
+    size_t Find(uint32_t mapId) const;
+    GeoRefNode*& LeafAt(size_t slot) { return mLeaves[slot]; }
+    // Makes room for one more id, so that the Insert that follows cannot
+    // fail.
+    void ReserveOne();
+    // Adds an id that is not in the table; ReserveOne first.
+    void Insert(uint32_t mapId, GeoRefNode* leaf);
+    void SetLeaf(uint32_t mapId, GeoRefNode* leaf) { mLeaves[Find(mapId)] = leaf; }
+    void EraseAt(size_t slot);
+    void Clear();
+
+private:
+    size_t SlotOf(uint32_t mapId) const;
+    void Rehash(size_t capacity);
+
+    std::vector<uint32_t> mIds;
+    std::vector<GeoRefNode*> mLeaves;
+    size_t mSize = 0;
+    // 64 minus log2 of the capacity: the hash keeps its top bits.
+    unsigned mShift = 64;
 };
 
 class GeoRefMap {
@@ -91,12 +126,17 @@ private:
     class SearchContext;
 
     void FreeTree(GeoRefNode* root);
+    // Every walk runs from the root to a leaf, all of which lie at one
+    // depth: the walk that cannot be held is refused before it starts.
+    void RequireWalkDepth() const;
+    // After a node split: the maps or child nodes that moved into the new
+    // node learn where they are now.
+    void AdoptEntries(GeoRefNode* split);
 
     std::atomic<std::thread::id> mBuildingTask{};
     mutable std::mutex mMutex;
     GeoRefNode* mRoot = nullptr;
-    // Every map in the tree with its box, which leads a delete to its leaf.
-    std::unordered_map<uint32_t, bbox_type> mMapIds;
+    GeoRefIdTable mMapIds;
     // How many nodes one walk may hold.
     uint8_t mPathLimit = kMaxPathNodes;
 };

@@ -216,6 +216,23 @@ TEST(GeoRefMap, RandomInsertsDeletesAndSearchesAgreeWithBruteForce) {
     }
     EXPECT_EQ(map.Size(), entries.size());
     check();
+    // Deleted ids come back with new boxes and levels, and more maps are
+    // deleted between: a delete finds its map wherever the splits since
+    // its insert have moved it.
+    for (uint32_t id = 1; id <= 3000; id += 3) {
+        const bool present = std::any_of(entries.begin(), entries.end(),
+                                         [id](const Entry& e) { return e.id == id; });
+        if (!present) {
+            entries.push_back(Entry{id, RandomBox(random), static_cast<uint8_t>(levelOf(random))});
+            map.Insert(id, entries.back().box, entries.back().level);
+        }
+        if (id % 2 == 0) {
+            map.Delete(entries.front().id);
+            entries.erase(entries.begin());
+        }
+    }
+    EXPECT_EQ(map.Size(), entries.size());
+    check();
 }
 
 }  // namespace
