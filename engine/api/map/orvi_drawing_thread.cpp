@@ -784,10 +784,18 @@ void OrviDrawingThread::drawTiles() {
     } else if (tilesGrid_.isCompleted() && !drawingAhead_.load()) {
         // A pass owed before a pan is reported for the square the pan ends on.
         if (needCallback_.exchange(false)) {
-            postToMain([](OrviDrawingThread& self) {
-                self.tilesGrid_.emptyPreviousZoomLevels();
-                self.mapManager_->drawDidFinish();
-            });
+            if (suspend_.load()) {
+                // A new square came in on the main thread after the checks
+                // above (its suspension comes before the report it owes):
+                // the grid read as complete was the old square's, and the
+                // report belongs to the new square's pass.
+                needCallback_.store(true);
+            } else {
+                postToMain([](OrviDrawingThread& self) {
+                    self.tilesGrid_.emptyPreviousZoomLevels();
+                    self.mapManager_->drawDidFinish();
+                });
+            }
         }
     }
 }
