@@ -69,15 +69,7 @@ TEST(AuthenticationManagerE2eTest, TicketSignInGivesAValidTokenAndLogoutDropsThe
         // refuses it, as it carries no token of Ann's.
         ASSERT_TRUE(manager.controller()->RefreshConsents());
         ASSERT_TRUE(log.WaitFor(Msg::kConsentsGetUnauthorized));
-        const auto main = fake.Main().Requests();
-        const auto account = fake.Account().Requests();
-        ASSERT_GT(main.size(), mainBefore);
-        for (std::size_t i = mainBefore; i < main.size(); ++i) {
-            const std::string authorization = main[i].Header("Authorization");
-            EXPECT_TRUE(authorization.empty() || authorization == "Bearer ") << main[i].path;
-        }
-        for (std::size_t i = accountBefore; i < account.size(); ++i)
-            EXPECT_TRUE(account[i].Header("Authorization").empty()) << account[i].path;
+        ASSERT_NO_FATAL_FAILURE(signon_test::ExpectNoBearerSince(fake, mainBefore, accountBefore));
         EXPECT_EQ(manager.getJWT(0), std::optional<std::string>(""));
         EXPECT_EQ(manager.userLoginStatus(), 0);
     }

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -262,5 +263,22 @@ protected:
     std::unique_ptr<orv_bus::Detail::OrvPublisher> sync;
     std::unique_ptr<SSOController> controller;
 };
+
+// After a logout: what the main API received from request `mainBefore` on
+// carries no token (an empty bearer at most: the consents read sends every
+// header), and what the account service received from `accountBefore` on
+// no authorisation at all. At least one request reached the main API.
+inline void ExpectNoBearerSince(testsupport::MakerServicesFake& fakes, std::size_t mainBefore,
+                                std::size_t accountBefore) {
+    const auto main = fakes.Main().Requests();
+    const auto account = fakes.Account().Requests();
+    ASSERT_GT(main.size(), mainBefore);
+    for (std::size_t i = mainBefore; i < main.size(); ++i) {
+        const std::string authorization = main[i].Header("Authorization");
+        EXPECT_TRUE(authorization.empty() || authorization == "Bearer ") << main[i].path;
+    }
+    for (std::size_t i = accountBefore; i < account.size(); ++i)
+        EXPECT_TRUE(account[i].Header("Authorization").empty()) << account[i].path;
+}
 
 }  // namespace signon_test

@@ -246,15 +246,7 @@ TEST_F(TrustedTimeEndToEndTest, AReachableStatusBringsTheTimeTheConfigurationAnd
     // it, as it carries no token of Ann's.
     ASSERT_TRUE(authentication->controller()->RefreshConsents());
     ASSERT_TRUE(log.WaitFor(Msg::kConsentsGetUnauthorized));
-    const auto main = fakes.Main().Requests();
-    const auto account = fakes.Account().Requests();
-    ASSERT_GT(main.size(), mainBefore);
-    for (std::size_t i = mainBefore; i < main.size(); ++i) {
-        const std::string authorization = main[i].Header("Authorization");
-        EXPECT_TRUE(authorization.empty() || authorization == "Bearer ") << main[i].path;
-    }
-    for (std::size_t i = accountBefore; i < account.size(); ++i)
-        EXPECT_TRUE(account[i].Header("Authorization").empty()) << account[i].path;
+    ASSERT_NO_FATAL_FAILURE(signon_test::ExpectNoBearerSince(fakes, mainBefore, accountBefore));
     EXPECT_EQ(authentication->getJWT(0), std::optional<std::string>(""));
     EXPECT_FALSE(authentication->isValidJWT(0));
     EXPECT_EQ(authentication->userLoginStatus(), 0);
