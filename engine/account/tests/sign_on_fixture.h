@@ -234,6 +234,16 @@ protected:
                              "\",\"language\":\"en\",\"sdkVersion\":\"2.0\"}");
         cache.Put("token", "{\"token\":\"" + token + "\"}");
     }
+    // A controller of an earlier run's stored data, configured, with trusted
+    // time known and online, once its bootstrap succeeded.
+    void StartBootstrapped() {
+        StoreAppData();
+        Make();
+        Configure();
+        TrustedTimeKnown();
+        Online();
+        ASSERT_TRUE(log->WaitFor(Msg::kBootstrapSucceeded));
+    }
     // Paths the main and account fakes were asked, in order.
     std::vector<std::string> Paths(testsupport::LoopbackServer& server) const {
         std::vector<std::string> paths;

@@ -104,13 +104,8 @@ INSTANTIATE_TEST_SUITE_P(Statuses, SignInAnswerTest,
                                            SignInCase{500, {Msg::kUserLoginFailed}}));
 
 TEST_F(SignOnTest, SignIn_ByAnotherUserSendsUserChangedFirst_AndLogoutLeavesNoBearer) {
-    StoreAppData();
     cache.Put("user", "{\"login\":\"\",\"previousUserID\":\"7\"}");
-    Make();
-    Configure();
-    TrustedTimeKnown();
-    Online();
-    ASSERT_TRUE(log->WaitFor(Msg::kBootstrapSucceeded));
+    ASSERT_NO_FATAL_FAILURE(StartBootstrapped());
     log->Clear();
     SignInAnn();
     EXPECT_EQ(WithoutConsents(log->Events()),
@@ -128,13 +123,8 @@ TEST_F(SignOnTest, SignIn_ByAnotherUserSendsUserChangedFirst_AndLogoutLeavesNoBe
 }
 
 TEST_F(SignOnTest, SignIn_BySameUserSendsNoUserChanged) {
-    StoreAppData();
     cache.Put("user", "{\"login\":\"\",\"previousUserID\":\"41\"}");
-    Make();
-    Configure();
-    TrustedTimeKnown();
-    Online();
-    ASSERT_TRUE(log->WaitFor(Msg::kBootstrapSucceeded));
+    ASSERT_NO_FATAL_FAILURE(StartBootstrapped());
     SignInAnn();
     EXPECT_FALSE(Contains(log->Events(), Msg::kUserChanged));
 }
@@ -197,12 +187,7 @@ TEST_F(SignOnTest, ApplicationTokenWithAHyphen_IsDiscarded) {
 }
 
 TEST_F(SignOnTest, GetJWT2_ExchangesTheLoginTokenAndReturnsNotValid) {
-    StoreAppData();
-    Make();
-    Configure();
-    TrustedTimeKnown();
-    Online();
-    ASSERT_TRUE(log->WaitFor(Msg::kBootstrapSucceeded));
+    ASSERT_NO_FATAL_FAILURE(StartBootstrapped());
     SignInAnn();
     UNI::String token;
     bool valid = true;
@@ -312,13 +297,8 @@ TEST_F(SignOnTest, MigrationByPassword_StoresTheNewTokenWithoutThePassword) {
 class SignedInTest : public SignOnTest {
 protected:
     void SetUp() override {
-        StoreAppData();
         fake.SetConsents("ann@example.com", {{"ANALYTICS", true}});
-        Make();
-        Configure();
-        TrustedTimeKnown();
-        Online();
-        ASSERT_TRUE(log->WaitFor(Msg::kBootstrapSucceeded));
+        ASSERT_NO_FATAL_FAILURE(StartBootstrapped());
         SignInAnn();
         ASSERT_TRUE(log->WaitFor(Msg::kConsentsGetSucceded));
         log->Clear();
