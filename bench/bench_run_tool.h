@@ -34,6 +34,13 @@ inline bool RunTool(const std::vector<std::string>& argv) {
     return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// The peer of the download benchmarks: curl fetching the URLs of a config
+// file, ten transfers at once, trusting the test authority.
+inline bool RunCurlParallel(const std::string& authorityPem, const std::string& configPath) {
+    return RunTool({"curl", "--silent", "--no-progress-meter", "--fail", "--parallel",
+                    "--parallel-max", "10", "--cacert", authorityPem, "--config", configPath});
+}
+
 // Peak resident size (KiB) of a forked child that runs `work` once and
 // exits; -1 when the work fails. What the parent holds (a test server) stays
 // in the parent.

@@ -140,9 +140,7 @@ void BM_CurlCliArea(benchmark::State& state) {
     Fixture& fixture = Shared();
     for (auto _ : state) {
         const auto start = Clock::now();
-        const bool ok = bench::RunTool({"curl", "--silent", "--no-progress-meter", "--fail",
-                                        "--parallel", "--parallel-max", "10", "--cacert",
-                                        fixture.authority.pemPath, "--config", fixture.configPath});
+        const bool ok = bench::RunCurlParallel(fixture.authority.pemPath, fixture.configPath);
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
         state.PauseTiming();
         fixture.EmptyFolder();

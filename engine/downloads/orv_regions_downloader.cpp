@@ -1,6 +1,8 @@
 #include "engine/downloads/orv_regions_downloader.h"
 
-#include <mutex>
+#include <utility>
+
+#include "engine/downloads/orv_factory_slot.h"
 
 namespace Orvane {
 namespace {
@@ -19,29 +21,19 @@ public:
     void Shutdown() override {}
 };
 
-std::mutex& RegionsFactoryMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-OrvRegionsDownloader::EngineFactory& RegionsFactory() {
-    static OrvRegionsDownloader::EngineFactory factory;
-    return factory;
+OrvFactorySlot<OrvRegionsDownloader::EngineFactory>& RegionsFactory() {
+    static OrvFactorySlot<OrvRegionsDownloader::EngineFactory> slot;
+    return slot;
 }
 
 }  // namespace
 
 void OrvRegionsDownloader::SetEngineFactory(EngineFactory factory) {
-    std::lock_guard lock(RegionsFactoryMutex());
-    RegionsFactory() = std::move(factory);
+    RegionsFactory().Set(std::move(factory));
 }
 
 OrvRegionsDownloader::OrvRegionsDownloader() {
-    EngineFactory factory;
-    {
-        std::lock_guard lock(RegionsFactoryMutex());
-        factory = RegionsFactory();
-    }
+    const EngineFactory factory = RegionsFactory().Get();
     if (factory) mEngine = factory(*this);
     if (!mEngine) mEngine = std::make_unique<PlainRegionsEngine>();
 }

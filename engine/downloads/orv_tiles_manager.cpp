@@ -1,8 +1,8 @@
 #include "engine/downloads/orv_tiles_manager.h"
 
-#include <mutex>
 #include <utility>
 
+#include "engine/downloads/orv_factory_slot.h"
 #include "engine/tiles/orv_regions_data_set.h"
 
 namespace Orvane {
@@ -35,31 +35,21 @@ public:
     void Shutdown() override {}
 };
 
-std::mutex& TilesFactoryMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-OrvTilesManager::EngineFactory& TilesFactory() {
-    static OrvTilesManager::EngineFactory factory;
-    return factory;
+OrvFactorySlot<OrvTilesManager::EngineFactory>& TilesFactory() {
+    static OrvFactorySlot<OrvTilesManager::EngineFactory> slot;
+    return slot;
 }
 
 }  // namespace
 
 void OrvTilesManager::SetEngineFactory(EngineFactory factory) {
-    std::lock_guard lock(TilesFactoryMutex());
-    TilesFactory() = std::move(factory);
+    TilesFactory().Set(std::move(factory));
 }
 
 OrvTilesManager::OrvTilesManager(std::shared_ptr<vmh::IJWTsUserInterface> tokens,
                                  bool keepPartialFiles, bool installThroughInstaller) {
     const Setup setup{std::move(tokens), keepPartialFiles, installThroughInstaller};
-    EngineFactory factory;
-    {
-        std::lock_guard lock(TilesFactoryMutex());
-        factory = TilesFactory();
-    }
+    const EngineFactory factory = TilesFactory().Get();
     if (factory) mEngine = factory(*this, setup);
     if (!mEngine) mEngine = std::make_unique<PlainTilesEngine>();
 }

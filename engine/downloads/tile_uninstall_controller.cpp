@@ -1,8 +1,8 @@
 #include "engine/downloads/tile_uninstall_controller.h"
 
-#include <mutex>
 #include <utility>
 
+#include "engine/downloads/orv_factory_slot.h"
 #include "engine/foundation/bus/orv_dispatcher_base.h"
 #include "engine/foundation/bus/orv_publisher.h"
 
@@ -16,21 +16,15 @@ public:
     }
 };
 
-std::mutex& UninstallFactoryMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-TileUninstallController::ModuleFactory& UninstallFactory() {
-    static TileUninstallController::ModuleFactory factory;
-    return factory;
+Orvane::OrvFactorySlot<TileUninstallController::ModuleFactory>& UninstallFactory() {
+    static Orvane::OrvFactorySlot<TileUninstallController::ModuleFactory> slot;
+    return slot;
 }
 
 }  // namespace
 
 void TileUninstallController::SetModuleFactory(ModuleFactory factory) {
-    std::lock_guard lock(UninstallFactoryMutex());
-    UninstallFactory() = std::move(factory);
+    UninstallFactory().Set(std::move(factory));
 }
 
 TileUninstallController::TileUninstallController(orv_bus::Detail::OrvEventBus* bus,
@@ -39,11 +33,7 @@ TileUninstallController::TileUninstallController(orv_bus::Detail::OrvEventBus* b
         mPublisher =
             std::make_shared<orv_bus::Detail::OrvPublisher>(*bus, orv_bus::Detail::kSharedQueue);
     }
-    ModuleFactory factory;
-    {
-        std::lock_guard lock(UninstallFactoryMutex());
-        factory = UninstallFactory();
-    }
+    const ModuleFactory factory = UninstallFactory().Get();
     if (factory) mModule = factory();
     if (!mModule) mModule = std::make_unique<PlainModule>();
 }
