@@ -46,7 +46,7 @@ NTPClient::TimeServer& StoredTimeServer() {
 
 class SteadyClock : public NTPClient::Clock {
 public:
-    TimePoint Now() override { return std::chrono::steady_clock::now(); }
+    TimePoint Now() override { return Orvane::OrvTimerClock::Steady().Now(); }
 
     int PollUntil(std::vector<int>* descriptors, TimePoint deadline) override {
         const auto left =
@@ -57,7 +57,7 @@ public:
 
     void WaitUntil(std::condition_variable& wakeUp, std::unique_lock<std::mutex>& lock,
                    TimePoint deadline) override {
-        wakeUp.wait_until(lock, deadline);
+        Orvane::OrvTimerClock::Steady().WaitUntil(wakeUp, lock, deadline);
     }
 };
 

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "engine/platform/thread/orv_thread.h"
+#include "engine/platform/thread/orv_timer_clock.h"
 
 namespace orv_bus::Detail {
 class OrvEventBus;
@@ -48,20 +49,14 @@ public:
     static TimeServer GetTimeServer();
 
     // The time source of the client's two waits: for answers, and between
-    // attempts. Tests hand the client a virtual clock.
-    class Clock {
+    // attempts (the timers' clock, which gives the wait between attempts,
+    // and a poll of the sockets). Tests hand the client a virtual clock.
+    class Clock : public Orvane::OrvTimerClock {
     public:
-        using TimePoint = std::chrono::steady_clock::time_point;
-        virtual ~Clock() = default;
-        virtual TimePoint Now() = 0;
         // Waits until a descriptor is readable or the deadline passes, with
         // the results of Orvane::Net::OrvNetworkSocketImpl::Poll (above 0:
         // only the readable ones are kept; -2: time-out).
         virtual int PollUntil(std::vector<int>* descriptors, TimePoint deadline) = 0;
-        // Called with the lock held; returns when woken, at the deadline or
-        // spuriously.
-        virtual void WaitUntil(std::condition_variable& wakeUp, std::unique_lock<std::mutex>& lock,
-                               TimePoint deadline) = 0;
         // The platform's monotonic clock.
         static Clock& Steady();
     };
