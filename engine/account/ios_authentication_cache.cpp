@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "engine/foundation/middleware/base_json_text.h"
+
 const char* const iOSAuthenticationCache::kUserDataAccount = "user_data";
 const char* const iOSAuthenticationCache::kAppDataAccount = "config_data";
 const char* const iOSAuthenticationCache::kAppTokenAccount = "apptoken_data";
@@ -53,12 +55,18 @@ bool iOSAuthenticationCache::Save(const char* account, const UNI::String& text) 
 
 bool iOSAuthenticationCache::ConvertLegacyLogin(const std::string& legacy, std::string& record) {
     Json::CharReaderBuilder builder;
+    builder["stackLimit"] = middleware_json::kMaxJsonDepth;
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value old;
     std::string errors;
-    if (!reader->parse(legacy.data(), legacy.data() + legacy.size(), &old, &errors) ||
-        !old.isObject())
+    // JsonCpp throws, rather than fails, on a text nested past its limit.
+    try {
+        if (!reader->parse(legacy.data(), legacy.data() + legacy.size(), &old, &errors) ||
+            !old.isObject())
+            return false;
+    } catch (const Json::Exception&) {
         return false;
+    }
     const auto text = [&](const char* key) {
         return old[key].isString() ? old[key].asString() : std::string();
     };

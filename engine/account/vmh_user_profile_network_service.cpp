@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/foundation/formats/orv_jwt.h"
+#include "engine/foundation/middleware/base_json_text.h"
 #include "engine/net/orv_network_settings.h"
 
 namespace vmh {
@@ -26,8 +27,15 @@ std::optional<Json::Value> Parse(const std::string& body) {
     Json::Value root;
     std::string errors;
     Json::CharReaderBuilder builder;
+    builder["stackLimit"] = middleware_json::kMaxJsonDepth;
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    if (!reader->parse(body.data(), body.data() + body.size(), &root, &errors)) return std::nullopt;
+    // JsonCpp throws, rather than fails, on a text nested past its limit.
+    try {
+        if (!reader->parse(body.data(), body.data() + body.size(), &root, &errors))
+            return std::nullopt;
+    } catch (const Json::Exception&) {
+        return std::nullopt;
+    }
     return root;
 }
 

@@ -2,6 +2,7 @@
 // servers; every outcome becomes a status event of the controller.
 #include <json/json.h>
 
+#include "engine/foundation/middleware/base_json_text.h"
 #include "engine/net/orv_network_settings.h"
 #include "engine/net/sso_controller.h"
 #include "engine/net/sso_controller_parts.h"
@@ -163,10 +164,16 @@ bool SSOController::ConsentsHandler::ReadAnswer(const std::string& text,
     Json::CharReaderBuilder builder;
     builder["allowComments"] = true;
     builder["failIfExtra"] = false;
+    builder["stackLimit"] = middleware_json::kMaxJsonDepth;
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
     std::string errors;
-    if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors)) return false;
+    // JsonCpp throws, rather than fails, on a text nested past its limit.
+    try {
+        if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors)) return false;
+    } catch (const Json::Exception&) {
+        return false;
+    }
     hadConsents = root.isObject() && root["consents"].isObject();
     if (!hadConsents) return true;
     std::map<UNI::String, bool> read;

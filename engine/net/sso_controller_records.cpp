@@ -2,6 +2,7 @@
 // and the application token, JSON texts in the IAuthenticationCache.
 #include <json/json.h>
 
+#include "engine/foundation/middleware/base_json_text.h"
 #include "engine/net/i_authentication_cache.h"
 #include "engine/net/orv_network_settings.h"
 #include "engine/net/sso_controller.h"
@@ -47,10 +48,16 @@ bool SSOController::ParseRecord(const std::string& text, Json::Value& record) {
     builder["allowComments"] = true;
     builder["allowTrailingCommas"] = true;
     builder["failIfExtra"] = false;
+    builder["stackLimit"] = middleware_json::kMaxJsonDepth;
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
     std::string errors;
-    if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors)) return false;
+    // JsonCpp throws, rather than fails, on a text nested past its limit.
+    try {
+        if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors)) return false;
+    } catch (const Json::Exception&) {
+        return false;
+    }
     if (!root.isObject()) return false;
     record = std::move(root);
     return true;
