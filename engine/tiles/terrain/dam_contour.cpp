@@ -224,6 +224,10 @@ void DamTexture_DrawContourBandsRect(DamTexture* raster, const int32_t* vertices
 void DamTexture_Requantize(DamTexture* raster, int16_t* sentinel, float ratio) {
     const Cells cells = Cells::Of(raster);
     if (!cells.Valid() || sentinel == nullptr || !(ratio > 0.0f) || !std::isfinite(ratio)) return;
+    // A factor past 2^47 would overflow its product with a cell (a damaged
+    // tile's interval can be that small): such a ratio is refused like a
+    // non-positive one.
+    if (16384.0 / static_cast<double>(ratio) >= 140737488355328.0) return;
     const double whole = std::trunc(static_cast<double>(ratio));
     const int32_t h =
         whole >= 1.0 && whole < 1073741824.0 ? Log2Floor(static_cast<int64_t>(whole)) : -1;

@@ -123,6 +123,15 @@ TEST(DamContourRequantize, PowersOfTwoShiftOthersRound) {
         EXPECT_EQ(r.at(1, 0), c.out);
         EXPECT_EQ(sentinel, c.out);
     }
+    // Ratios whose factor cannot be held leave the cells as they were.
+    for (float ratio : {1e-30f, 0.0f, -2.0f}) {
+        Raster r(1, 1);
+        r.at(0, 0) = 1000;
+        int16_t sentinel = 5;
+        DamTexture_Requantize(&r.t, &sentinel, ratio);
+        EXPECT_EQ(r.at(0, 0), 1000) << ratio;
+        EXPECT_EQ(sentinel, 5) << ratio;
+    }
 }
 
 TEST(DamContourLines, LowerSideOfEachBoundaryIsMarked) {
