@@ -114,10 +114,10 @@ protected:
     }
 
     void Draw(bool region) {
-        ASSERT_GE(draw_.SelectMaps(OrvGeoPoint(centre_.x - kHalfViewM, centre_.y - kHalfViewM),
-                                   OrvGeoPoint(centre_.x + kHalfViewM, centre_.y + kHalfViewM),
-                                   false),
-                  0);
+        ASSERT_GE(
+            draw_.SelectMaps(OrvGeoPoint(centre_.x - kHalfViewM, centre_.y - kHalfViewM),
+                             OrvGeoPoint(centre_.x + kHalfViewM, centre_.y + kHalfViewM), false),
+            0);
         ASSERT_TRUE(draw_.DrawMaps(OrvDraw::kDrawAreas, false, true, region));
     }
 
