@@ -21,9 +21,16 @@
 // Environment switches for looking into a difference: SWEEP_RAW=1 compares
 // the engine's event times before the day list's rounding to the minute;
 // SWEEP_WHOLE=1 stores amplitudes in whole millimetres only, without the
-// rest below the millimetre that the loader keeps; SWEEP_NO_M1=1 leaves M1 out of both predictions;
+// rest below the millimetre that the loader keeps; SWEEP_NO_M1=1 leaves M1 out of both predictions,
+// SWEEP_WITHOUT=<name>,<name>... the named constituents;
 // SWEEP_TERMS=1 prints each constituent's term of both on one instant; SWEEP_EVENTS=<UTC seconds
-// since 2000> lists the engine's next twelve extremes from there.
+// since 2000> lists the engine's next twelve extremes from there;
+// SWEEP_MODEL=1 also finds the extremes of the engine's own model (its node
+// data and amplitudes) in double precision, with exact angles and a search to
+// the second, and prints how far the reference and the fixed-point engine
+// each lie from it: what the model gives, apart from the fixed-point sums and
+// the search; and, for the worst extremes, the curvature of the reference
+// there (how badly the time of a flat extreme is conditioned).
 //
 // The database is Debian's xtide-data (scripts/deps).
 #include <algorithm>
@@ -184,6 +191,87 @@ std::vector<Extreme> ReferenceExtremes(const Reference& ref, int64_t from, int64
     return out;
 }
 
+// Whether SWEEP_WITHOUT names the constituent.
+bool LeftOut(const char* name) {
+    const char* list = std::getenv("SWEEP_WITHOUT");
+    if (list == nullptr) return false;
+    const std::string all = std::string(",") + list + ",";
+    return all.find(std::string(",") + name + ",") != std::string::npos;
+}
+
+// The engine's harmonic model in double precision: the same node data,
+// amplitudes and offset angles as its fixed-point sums, but exact angles
+// t x 2^shift / period and exact sines. Rate in mm/s at station time t.
+double ModelRate(const TideStation_tag& station, int64_t t) {
+    TcNodeData_tag node;
+    static TcComponent_tag comps[kTcMaxConstituents];
+    compute_global_tide_data(&node, t - station.meridian);
+    set_tide_data(&station, &node, comps);
+    double rate = 0;
+    for (int k = 0; k < station.count; ++k) {
+        const TcConstituentRow_tag& row = constituent_table[station.constituents[k].index];
+        if (row.period <= 1) continue;
+        const int64_t p = static_cast<int64_t>(row.period);
+        int64_t c = ((t % p) + p) % p;
+        for (uint32_t i = 0; i < row.shift; ++i) {
+            c *= 2;
+            if (c >= p) c -= p;
+        }
+        const double turns = static_cast<double>(c) / static_cast<double>(p) +
+                             static_cast<double>(comps[k].offset) / 65536.0;
+        const double omega = 2 * kPi * std::ldexp(1.0, static_cast<int>(row.shift)) /
+                             static_cast<double>(row.period);
+        rate -=
+            static_cast<double>(comps[k].amplitude) / 65536.0 * omega * std::sin(2 * kPi * turns);
+    }
+    return rate;
+}
+
+// Its extremes between two UTC times, to the second.
+std::vector<Extreme> ModelExtremes(const TideStation_tag& station, int64_t from, int64_t to) {
+    std::vector<Extreme> out;
+    const int64_t m = station.meridian;
+    int64_t a = from;
+    double ra = ModelRate(station, a + m);
+    for (int64_t b = from + 60; b <= to; b += 60) {
+        const double rb = ModelRate(station, b + m);
+        if ((ra > 0) != (rb > 0)) {
+            int64_t lo = a;
+            int64_t hi = b;
+            const bool loPositive = ra > 0;
+            while (hi - lo > 1) {
+                const int64_t mid = (lo + hi) / 2;
+                if ((ModelRate(station, mid + m) > 0) == loPositive) {
+                    lo = mid;
+                } else {
+                    hi = mid;
+                }
+            }
+            out.push_back({loPositive ? kTideHighWater : kTideLowWater, lo, 0.0});
+        }
+        a = b;
+        ra = rb;
+    }
+    return out;
+}
+
+// The nearest extreme of the same type within half an hour, or null.
+const Extreme* Nearest(const std::vector<Extreme>& list, const Extreme& x) {
+    const Extreme* best = nullptr;
+    for (const Extreme& e : list) {
+        if (e.type == x.type && std::llabs(e.time - x.time) < 1800 &&
+            (best == nullptr || std::llabs(e.time - x.time) < std::llabs(best->time - x.time))) {
+            best = &e;
+        }
+    }
+    return best;
+}
+
+// Second derivative of the reference's height, mm/h^2.
+double Curvature(const Reference& ref, int64_t t) {
+    return (ref.Rate(t + 300) - ref.Rate(t - 300)) / 600.0 * 3600.0 * 3600.0;
+}
+
 int Sweep(const char* file, const char* prefix, int firstYear, int years) {
     std::string path = file;
     if (!open_tide_db(path.data())) {
@@ -224,6 +312,9 @@ int Sweep(const char* file, const char* prefix, int firstYear, int years) {
             continue;
         }
         const NV_INT32 n = static_cast<NV_INT32>(i);
+        if (LeftOut(get_constituent(n))) {
+            continue;
+        }
         const double mm = record->amplitude[i] * mmPerUnit;
         if (std::getenv("SWEEP_NO_M1") == nullptr || std::strcmp(get_constituent(n), "M1") != 0) {
             ref.Add(n, db.start_year, mm, record->epoch[i]);
@@ -367,9 +458,61 @@ int Sweep(const char* file, const char* prefix, int firstYear, int years) {
     std::sort(errors.begin(), errors.end(),
               [](const auto& a, const auto& b) { return a.first > b.first; });
     for (size_t i = 0; i < errors.size() && i < 8; ++i) {
-        std::printf("off %.0f s: %s at %lld (%.1f mm)\n", errors[i].first,
+        std::printf("off %.0f s: %s at %lld (%.1f mm, curvature %.2f mm/h^2)\n", errors[i].first,
                     errors[i].second->type == kTideHighWater ? "HW" : "LW",
-                    static_cast<long long>(errors[i].second->time), errors[i].second->heightMm);
+                    static_cast<long long>(errors[i].second->time), errors[i].second->heightMm,
+                    Curvature(ref, errors[i].second->time));
+    }
+    if (std::getenv("SWEEP_MODEL") != nullptr) {
+        const std::vector<Extreme> model = ModelExtremes(station, from - 3600, to + 3600);
+        // Per reference extreme: reference - model and engine - model.
+        double worstModel = 0;
+        double worstEngine = 0;
+        int modelOver = 0;
+        int engineOver = 0;
+        int compared = 0;
+        for (const Extreme& r : reference) {
+            if (r.time < from || r.time >= to) continue;
+            const Extreme* mo = Nearest(model, r);
+            const Extreme* en = Nearest(engine, r);
+            if (mo == nullptr || en == nullptr) continue;
+            ++compared;
+            const double dm = std::fabs(static_cast<double>(mo->time - r.time));
+            const double de = std::fabs(static_cast<double>(en->time - mo->time));
+            worstModel = std::max(worstModel, dm);
+            worstEngine = std::max(worstEngine, de);
+            modelOver += dm > 60 ? 1 : 0;
+            engineOver += de > 60 ? 1 : 0;
+            if (dm > 60 || de > 60) {
+                std::printf(
+                    "  %s at %lld: model %+lld s from the reference, engine %+lld s from "
+                    "the model (curvature %.2f mm/h^2)\n",
+                    r.type == kTideHighWater ? "HW" : "LW", static_cast<long long>(r.time),
+                    static_cast<long long>(mo->time - r.time),
+                    static_cast<long long>(en->time - mo->time), Curvature(ref, r.time));
+            }
+        }
+        std::printf(
+            "model in double: %d compared; model vs reference worst %.0f s (%d over 60 s); "
+            "engine vs model worst %.0f s (%d over 60 s)\n",
+            compared, worstModel, modelOver, worstEngine, engineOver);
+    }
+    {
+        // Station days whose reference holds more extremes than the day list's five.
+        int crowded = 0;
+        int beyond = 0;
+        for (int64_t day = from; day < to; day += 86400) {
+            int n = 0;
+            for (const Extreme& r : reference) n += r.time >= day && r.time < day + 86400 ? 1 : 0;
+            if (n > 5) {
+                ++crowded;
+                beyond += n - 5;
+            }
+        }
+        std::printf(
+            "%d station days with more than five reference extremes (%d extremes beyond "
+            "the fifth)\n",
+            crowded, beyond);
     }
     std::printf(
         "%d reference extremes, %d missing (%d on days with room left), %d listed more than "

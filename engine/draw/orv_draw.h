@@ -213,9 +213,11 @@ public:
     // The renderer's background colour.
     Color GetBackGroundColor() const;
 
-    // The region subset (OrvRegionsDataSet::OrvRegionsSubset) for the region
-    // masking of a later drawing step, which is not built yet; false, keeping
-    // the old one, for a value that is no subset.
+    // The region subset (OrvRegionsDataSet::OrvRegionsSubset) whose regions
+    // a drawing with region masking leaves as drawn, dimming the rest of the
+    // view; false, keeping the old one, for a value that is no subset.
+    // kNoRegionFilter until a subset is chosen: nothing is dimmed then.
+    static constexpr int kNoRegionFilter = -1;
     bool SetRegionFilterSubSet(int subset);
     int GetRegionFilterSubSet() const { return mRegionSubset; }
 
@@ -276,8 +278,9 @@ public:
 
     // ---- drawing
     // clear: start from the background colour, reset the profiler and retry a
-    // failed drawing once on a new selection.
-    bool DrawMaps(TypeOfDrawing drawing, bool maskEnabled, bool clear);
+    // failed drawing once on a new selection. region: dim the chart outside
+    // the regions of the chosen region subset (MaskOutsideRegions).
+    bool DrawMaps(TypeOfDrawing drawing, bool maskEnabled, bool clear, bool region = false);
     bool DrawMapsWithFishingLogic(TypeOfDrawing drawing, bool maskEnabled, bool clear,
                                   bool drawCoverage);
     bool DrawMapsStandard(TypeOfDrawing drawing, bool maskEnabled, bool clear, bool drawCoverage);
@@ -383,6 +386,11 @@ public:
     static bool SetImagePalette(Orv2DEngine* engine, OrvImage* image);
     bool DrawRegionMask(const std::vector<std::vector<OrvGeoPoint>>& polygons, Color color);
     bool DarkenImageExceptColor(OrvImage& image, Color color);
+    // The renderer's image keeps its pixels inside the regions of the chosen
+    // subset and is dimmed elsewhere, as where no chart tile is installed;
+    // false when nothing was dimmed (no subset chosen, the view wholly inside
+    // its regions, coverage shading off or no view).
+    bool MaskOutsideRegions();
     bool DrawTileCoverage(OrvImage& image);
     // The colour's alpha becomes the background opacity first.
     bool ClearMap(Color& color);
@@ -513,7 +521,7 @@ private:
     bool mFathomweaveActive = true;
     DetailOption mFathomweaveMode = 0;
     std::vector<SPunctualData> mPunctualData;
-    int mRegionSubset = 0;
+    int mRegionSubset = kNoRegionFilter;
     std::vector<PltkClipRect> mClipRects;  // of the map being drawn
     OrvContext& mContext;
     TypeOfZoom mZoomType = kZoomNormal;

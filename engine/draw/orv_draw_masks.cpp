@@ -23,6 +23,7 @@
 #include "engine/foundation/geo/orv_geo_rect.h"
 #include "engine/foundation/settings/orv_global_settings.h"
 #include "engine/portrayal/orv_pltk.h"
+#include "engine/tiles/orv_regions_data_set.h"
 #include "engine/tiles/orv_tile.h"
 
 namespace Orvane {
@@ -126,6 +127,39 @@ bool OrvDraw::DarkenImageExceptColor(OrvImage& image, Color color) {
         image, color,
         DrawInternal::IsNightMode() ? OrvCoverageDrawers::kBrighten : OrvCoverageDrawers::kDarken,
         OrvCoverageDrawers::kKeepThreeQuarters);
+    return true;
+}
+
+bool OrvDraw::MaskOutsideRegions() {
+    if (mRegionSubset == kNoRegionFilter) return false;
+    if ((mMapBoundaryMode & 0x40) != 0 || !OrvTile::IsDatasetPresent()) return false;
+    OrvGeoRect extents;
+    if (!mChartView->GetExtents(extents, true)) return false;
+    OrvRegionsDataSet regions;
+    // A subset the data set does not hold has no region: the whole view lies
+    // outside (the data set would otherwise stay on every region).
+    if (!regions.SetRegionSubSet(static_cast<OrvRegionsDataSet::OrvRegionsSubset>(mRegionSubset)))
+        regions.SetRegionSubSet(OrvRegionsDataSet::kEmpty);
+    OrvRegionPolygonList polygons;
+    const int answer = regions.GetPolygonsListForRect(
+        extents, static_cast<OrvGeoIntersectionType>(kOrvGeoCrossing | kOrvGeoInside), polygons);
+    if (answer == kOrvGeoInside) return false;
+
+    // The regions are painted in the merge colour over the drawing, all but
+    // that colour is dimmed, and the painted pixels take the drawing back.
+    Orv2DEngine* engine = mPltk->GetContext();
+    OrvImage* image = mPltk->GetImage();
+    SetImagePalette(engine, image);
+    OrvImage drawn(*image);
+    const Color inside(kMaskColor);
+    ReserveMergeColor(*image, inside);
+    AddMergeColorToPalette(engine);
+    const std::vector<std::vector<OrvGeoPoint>> rings(polygons.begin(), polygons.end());
+    DrawRegionMask(rings, inside);
+    SetImagePalette(engine, image);
+    DarkenImageExceptColor(*image, inside);
+    BlendImageInColor(drawn, inside);
+    SetContextPalette(image, engine);
     return true;
 }
 

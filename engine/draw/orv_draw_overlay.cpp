@@ -78,8 +78,9 @@ bool OrvDrawOverlay::BlendChartIntoTarget(const Color* key) {
 }
 
 int OrvDrawOverlay::DrawMaps(OverlayType overlay, TypeOfDrawing drawing, bool mask,
-                             bool clearTarget) {
+                             bool clearTarget, bool region) {
     mStop.store(false);
+    mRegionMasking = region;
     SetCurrentDisplayMode();
     const int opacity = OpacityByte(GetBackgroundOpacity());
     Color base((GetBackGroundColor().argb & 0x00FFFFFFu) | (static_cast<uint32_t>(opacity) << 24));
@@ -140,7 +141,7 @@ int OrvDrawOverlay::DrawMaps(OverlayType overlay, TypeOfDrawing drawing, bool ma
 }
 
 bool OrvDrawOverlay::DrawNoOverlay(TypeOfDrawing drawing, bool mask, bool clear, Color* color) {
-    const bool charted = OrvDraw::DrawMaps(drawing, mask, clear);
+    const bool charted = OrvDraw::DrawMaps(drawing, mask, clear, mRegionMasking);
     if (StopRequested()) return true;
     if (!charted) return false;
     OrvImage* image = GetImage(nullptr);
@@ -214,7 +215,7 @@ bool OrvDrawOverlay::DrawTerrain(TypeOfDrawing drawing, bool mask, Color color) 
     bool remembered = GetNoCoverageTextFlag();
     if ((drawing & kDrawAreas) != 0) {
         SetNoCoverageTextFlag(true);
-        const bool charted = OrvDraw::DrawMaps(kDrawAreas, mask, true);
+        const bool charted = OrvDraw::DrawMaps(kDrawAreas, mask, true, mRegionMasking);
         if (StopRequested()) return true;
         if (!charted) return false;
         if (!BlendChartIntoTarget(nullptr)) return false;

@@ -42,8 +42,11 @@ public:
     TopDownPhotoMode GetTopDownPhoto() const { return mPhotoMode; }
 
     // 1 drawn (or stopped), 0 when the chart or overlay drawing failed or the
-    // overlay type is unknown.
-    int DrawMaps(OverlayType overlay, TypeOfDrawing drawing, bool mask, bool clearTarget);
+    // overlay type is unknown. region: the chart drawing dims what lies
+    // outside the chosen region subset (OrvDraw::DrawMaps); over terrain only
+    // its area pass, which fills the whole target.
+    int DrawMaps(OverlayType overlay, TypeOfDrawing drawing, bool mask, bool clearTarget,
+                 bool region = false);
 
     bool DrawNoOverlay(TypeOfDrawing drawing, bool mask, bool clear, Color* color);
     bool DrawAerial(TypeOfDrawing drawing, bool mask, bool clear, Color color);
@@ -74,7 +77,8 @@ private:
     // The target is still to be cleared: the drawing under way skipped the
     // clearing because its frame conversion would overwrite it.
     bool mTargetClearOwed = false;
-    Color mClearedFrameColour;  // the cleared frame's colour while it is owed
+    bool mRegionMasking = false;  // of the drawing in progress
+    Color mClearedFrameColour;    // the cleared frame's colour while it is owed
 };
 
 }  // namespace Orvane

@@ -53,10 +53,13 @@ constexpr int32_t kReadCharts = 2;
 
 // ------------------------------------------------------------ entry points
 
-bool OrvDraw::DrawMaps(TypeOfDrawing drawing, bool maskEnabled, bool clear) {
+bool OrvDraw::DrawMaps(TypeOfDrawing drawing, bool maskEnabled, bool clear, bool region) {
     if (clear) mPltk->GetProfiler().Reset();
-    const bool result = DrawMapsWithFishingLogic(drawing, maskEnabled, clear,
-                                                 (drawing & (kDrawAreas | kDrawLines)) != 0);
+    const bool coverage = (drawing & (kDrawAreas | kDrawLines)) != 0;
+    const bool result = DrawMapsWithFishingLogic(drawing, maskEnabled, clear, coverage);
+    // The region mask shades the chart like the tile coverage, before the
+    // punctual data is drawn over it.
+    if (result && coverage && region && !mPltk->IsStopRequested()) MaskOutsideRegions();
     if ((drawing & (kDrawOutdoorAndPoints | kDrawPoints)) != 0) {
         const int capacity = GetMaxNoOfPunctualDataToFetch();
         mPunctualData.assign(static_cast<std::size_t>(capacity), SPunctualData());

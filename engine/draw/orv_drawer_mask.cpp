@@ -168,7 +168,7 @@ std::shared_ptr<DrawerMask> MaskGenerator::GenerateMask(const OrvGeoRect& rect, 
     if (GetMaskColor(inside)) {
         mask->insideColor = inside.argb;
         if (mDraw->SelectMaps(rect.lowerLeft, rect.upperRight, false) >= 0 &&
-            mDraw->DrawMaps(kMaskPasses, false, true)) {
+            mDraw->DrawMaps(kMaskPasses, false, true, regionFilter)) {
             if (const OrvImage* image = mDraw->GetImage(nullptr)) mask->maskImage = *image;
         }
     }

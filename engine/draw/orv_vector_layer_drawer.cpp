@@ -87,7 +87,7 @@ int VectorLayerDrawer::DrawMaps(const OrvGeoRect& rect, OrvImage& image,
         mDraw->BackgroundOpacity(0.0f);
         const Color background(mDraw->GetBackGroundColor().argb & 0x00FFFFFFu);
         if (mDraw->DrawMaps(mConfiguration.drawingPasses, mConfiguration.maskFlag,
-                            mConfiguration.clear)) {
+                            mConfiguration.clear, mConfiguration.regionFilter)) {
             const OrvImage* chart = mDraw->GetImage(nullptr);
             if (chart != nullptr &&
                 image.Blend(*chart, Velmarsh::Daz::Image::Image::BlendingMode::KeyColor,

@@ -459,13 +459,13 @@ std::int32_t OrviContext::orvDraw_SelectMapsFrom(const Orvane::OrvGeoPoint& lowe
 }
 
 bool OrviContext::orvDraw_DrawMaps(std::int32_t passes, std::int32_t overlayType, bool maskEnabled,
-                                   bool) {
+                                   bool regionEnabled) {
     if (!mDraw) return false;
     const bool r =
         mOverlay != nullptr
             ? mOverlay->DrawMaps(static_cast<Orvane::OrvDrawOverlay::OverlayType>(overlayType),
-                                 passes, maskEnabled, true) != 0
-            : mDraw->DrawMaps(passes, maskEnabled, true);
+                                 passes, maskEnabled, true, regionEnabled) != 0
+            : mDraw->DrawMaps(passes, maskEnabled, true, regionEnabled);
     Report(kDrawMaps);
     return r;
 }

@@ -347,8 +347,12 @@ void OrviMapManager::drawAheadOfPan() {
 
 void OrviMapManager::mapTouchesDidEnd(const host::TouchList& touches, const host::Event* event) {
     host::cancelPreviousPerformRequests(this);
-    if (!routeTouchesToTouchedItems(TouchPhase::Ended, touches, event)) return;
-    if (!routeTouchesToControllers(TouchPhase::Ended, touches, event)) return;
+    const bool go = routeTouchesToTouchedItems(TouchPhase::Ended, touches, event) &&
+                    routeTouchesToControllers(TouchPhase::Ended, touches, event);
+    // A pan ends when the finger lifts, whoever takes the lift: left running,
+    // the map would stay shifted and undrawn, and every centring would be
+    // dropped and every rotation held until the next drag.
+    if (!go && !gestures_.moving) return;
     if (!gestures_.zooming && gestures_.moving) applyTrasformToView();
     if (gestures_.needToRotateWithAngle != kOrviNoPendingRotation) {
         viewAnimatedRotation(static_cast<float>(gestures_.needToRotateWithAngle));
@@ -361,8 +365,10 @@ void OrviMapManager::mapTouchesDidCancel(const host::TouchList& touches, const h
     for (auto it = controllers.rbegin(); it != controllers.rend(); ++it) {
         (*it)->controllerShouldCancelPerformRequestOnTouch();
     }
-    if (!routeTouchesToTouchedItems(TouchPhase::Cancelled, touches, event)) return;
-    if (!routeTouchesToControllers(TouchPhase::Cancelled, touches, event)) return;
+    const bool go = routeTouchesToTouchedItems(TouchPhase::Cancelled, touches, event) &&
+                    routeTouchesToControllers(TouchPhase::Cancelled, touches, event);
+    // A cancelled pan is undone whoever takes the cancel (as its end above).
+    if (!go && !gestures_.moving) return;
     const bool containerTurned = containerView_ && !containerView_->transform().isIdentity();
     if (!gestures_.worldTransform.isIdentity() || containerTurned) {
         gestures_.worldTransform = host::AffineTransform::identity();

@@ -8,7 +8,8 @@
 // around the top-down drawing, which the test stands in for by painting the
 // extent of the loaded package; the vector layer's image comes from the
 // drawing entry, which dims the chart outside the installed chart coverage
-// (so the land area is darker over the east half). The tile is compared with
+// (so the land area is darker over the east half); the tile lies inside the
+// regions the layers mask by. The tile is compared with
 // a reference image that scripts/update-references draw_tests writes and
 // that was checked by eye: west half the satellite pictures (the view's own
 // level in the north, the coarser level in the south), south-east the
@@ -41,6 +42,7 @@
 #include "engine/products/tests/support/tm_tile_manager_for_tests.h"
 #include "engine/products/tm_tile_manager.h"
 #include "engine/storage/geo/geo_conversion.h"
+#include "engine/tiles/orv_regions_data_set.h"
 #include "engine/tiles/orv_tile_data_manager.h"
 #include "engine/tiles/orv_tile_overlay.h"
 #include "engine/tiles/tm_data_set_manager.h"
@@ -234,6 +236,10 @@ int PaintLoadedPackages(const OrvGeoRect& rect, OrvImage& image, OrvContext& con
 }
 
 TEST_F(LayerComposition, SatellitePhotosAndChartInOneTile) {
+    // The tile lies inside the regions that the vector layer and the mask
+    // mask by (BASIC and PREMIUM): nothing of it is dimmed for its region.
+    ASSERT_TRUE(charts_.AddRegionOverCell(Orvane::OrvRegionsDataSet::kBasic));
+    ASSERT_TRUE(charts_.AddRegionOverCell(Orvane::OrvRegionsDataSet::kPremium));
     auto context = std::make_shared<OrvContext>(kSide, kSide);
     bool packageLoaded = false;
     OrvDraw::SetDrawTopDownForTests([&](const OrvGeoRect& rect, OrvImage& image,

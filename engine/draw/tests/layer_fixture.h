@@ -17,16 +17,19 @@
 #include "engine/draw/orv_draw_internal.h"
 #include "engine/foundation/geo/orv_geo_rect.h"
 #include "engine/portrayal/orv_pltk.h"
+#include "engine/tiles/orv_regions_data_set.h"
 #include "engine/tiles/orv_tile.h"
+#include "engine/tiles/tests/region_kml.h"
 #include "engine/tiles/tests/tile_fixture.h"
+#include "tests/support/fixture_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace layerfixture {
 
 constexpr int kSidePx = 256;
 
-// Installs the data set on construction and removes it, with every chart the
-// registry still knows, on destruction.
+// Installs the data set on construction and removes it, with every chart and
+// region still loaded, on destruction.
 class ChartTileDataSet {
 public:
     ChartTileDataSet() : mFolder(mSet.path().string()) {
@@ -38,6 +41,7 @@ public:
                  Orvane::OrvTile::FlushCoverageDB(UNI::String(), mFolder);
     }
     ~ChartTileDataSet() {
+        Orvane::OrvRegionsDataSet::UninstallAllRegions();
         Orvane::OrvTile::RemoveDataSet(mFolder);
         Orvane::OrvChart::GetInstance().ClearForTests();
     }
@@ -45,6 +49,21 @@ public:
     ChartTileDataSet& operator=(const ChartTileDataSet&) = delete;
 
     bool Ready() const { return mReady; }
+    // A region over the whole cell in the subset: the layers mask by region,
+    // dimming what lies outside the regions of their subset.
+    bool AddRegionOverCell(Orvane::OrvRegionsDataSet::OrvRegionsSubset subset) const {
+        double south = 0, west = 0, north = 0, east = 0;
+        if (!mCell.lowerLeft.ToLatLon(south, west) || !mCell.upperRight.ToLatLon(north, east))
+            return false;
+        regionkml::KmlSpec spec;
+        spec.code = "CELL";
+        spec.rings = {regionkml::Square(west - 0.1, south - 0.1, east + 0.1, north + 0.1)};
+        const std::string path = (mScratch.path() / "CELL.erpd").string();
+        testsupport::WriteFileText(path, regionkml::Kml(spec));
+        UNI::String code;
+        return Orvane::OrvRegionsDataSet::LoadRegion(UNI::String(path), code) &&
+               Orvane::OrvRegionsDataSet::AddRegionToSet(code, subset);
+    }
     const tilefixture::Cell& Cell() const { return mCell; }
     // A square inside the cell, `side` metres wide, at its centre.
     Orvane::OrvGeoRect ViewInside(double side) const {

@@ -69,6 +69,7 @@ protected:
 };
 
 TEST_F(MaskGeneratorDrawing, GenerateMask_MarksThePaintedAreaAndUnloadsTheTiles) {
+    ASSERT_TRUE(dataSet_.AddRegionOverCell(Orvane::OrvRegionsDataSet::kPremium));
     // Land in the upper half, water in the lower.
     layerfixture::FeaturePainter land(
         {{0, kSide / 2, kSide, kSide, inside_.argb}, {0, 0, kSide, kSide / 2, kWater}});
@@ -101,6 +102,28 @@ TEST_F(MaskGeneratorDrawing, GenerateMask_MarksThePaintedAreaAndUnloadsTheTiles)
     }
     EXPECT_GT(adds, 0);
     EXPECT_EQ(releases, adds);
+}
+
+// With region filtering, a view outside the PREMIUM regions keeps no pixel
+// in the inside colour: the clippable raster layers show nothing there.
+TEST_F(MaskGeneratorDrawing, GenerateMask_OutsideThePremiumRegionsNothingIsInside) {
+    ASSERT_TRUE(dataSet_.AddRegionOverCell(Orvane::OrvRegionsDataSet::kBasic));
+    layerfixture::FeaturePainter land({{0, 0, kSide, kSide, inside_.argb}});
+    MaskGenerator generator(context_);
+    for (const bool regionFilter : {true, false}) {
+        SCOPED_TRACE(regionFilter ? "region filtering" : "no region filtering");
+        const auto mask = generator.GenerateMask(view_, 0, 1, regionFilter);
+        ASSERT_NE(mask, nullptr);
+        const Orvane::OrvImage& image = mask->maskImage;
+        ASSERT_EQ(image.format, PixelFormat::Indexed8);
+        int inside = 0;
+        for (int y = 0; y < image.height; ++y) {
+            for (int x = 0; x < image.width; ++x) {
+                inside += image.palette.at(image.pixels[y * image.stride + x]).argb == inside_.argb;
+            }
+        }
+        EXPECT_EQ(inside, regionFilter ? 0 : image.width * image.height);
+    }
 }
 
 // Away from every chart nothing can be selected: the mask stays empty and

@@ -65,6 +65,7 @@ protected:
 // palette has it; the chart reaches the target where it was drawn, its
 // background does not.
 TEST_F(VectorLayer, Defaults_DrawTheChartOverTheTargetWithoutItsBackground) {
+    ASSERT_TRUE(dataSet_.AddRegionOverCell(Orvane::OrvRegionsDataSet::kBasic));
     layerfixture::FeaturePainter feature({{0, 0, kSide / 2, kSide, kChart}});
     VectorLayerDrawer layer(context_, 0, true, true, "qz2");
     Orvane::OrvDraw& draw = *layer.GetDraw();
@@ -81,6 +82,18 @@ TEST_F(VectorLayer, Defaults_DrawTheChartOverTheTargetWithoutItsBackground) {
     EXPECT_EQ(draw.GetRegionFilterSubSet(), Orvane::OrvRegionsDataSet::kBasic);
     EXPECT_EQ(ObjectColour(draw, 4), kindFour);
     EXPECT_FLOAT_EQ(draw.GetBackgroundOpacity(), 0.0f);
+}
+
+// By default the layer masks by the BASIC regions: outside them the chart is
+// dimmed to three quarters, as where no chart tile is installed.
+TEST_F(VectorLayer, Defaults_DimTheChartOutsideTheBasicRegions) {
+    ASSERT_TRUE(dataSet_.AddRegionOverCell(Orvane::OrvRegionsDataSet::kPremium));
+    layerfixture::FeaturePainter feature({{0, 0, kSide / 2, kSide, kChart}});
+    VectorLayerDrawer layer(context_, 0, true, true, "qz2");
+    EXPECT_EQ(layer.DrawMaps(view_, target_, nullptr), Orvane::OrvDrawer::kCoveredAll);
+    const uint32_t dimmed = 0xFF000000u | (((kChart >> 16 & 0xFF) * 3 / 4) << 16) |
+                            (((kChart >> 8 & 0xFF) * 3 / 4) << 8) | ((kChart & 0xFF) * 3 / 4);
+    EXPECT_EQ(At(20, 128), dimmed);
 }
 
 TEST_F(VectorLayer, ChartDetails_MakeObjectColourFourTransparent) {

@@ -618,6 +618,76 @@ TEST_F(MapGesturesTest, TouchesGoToItemsThenControllersTopmostFirstThenTheContai
     }
 }
 
+// A receiver that lets a drag through but takes its lift or its cancel (as
+// a marker that answers a tap does).
+template <class Base>
+class LiftTaker : public Base {
+public:
+    using Base::Base;
+    bool orviTouchesEnded(const host::TouchList&, const host::Event*) override { return false; }
+    bool orviTouchesCancelled(const host::TouchList&, const host::Event*) override { return false; }
+};
+
+TEST_F(MapGesturesTest, APanWhoseLiftIsTakenStillEndsAndTheMapAnswersAfterIt) {
+    struct Case {
+        const char* name;
+        bool byItem;
+        bool cancelled;
+    };
+    const Case cases[] = {
+        {"an item takes the lift", true, false},
+        {"a controller takes the lift", false, false},
+        {"an item takes the cancel", true, true},
+        {"a controller takes the cancel", false, true},
+    };
+    const host::Point at{200, 420};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartAt({1000000, 5000000}, 16);
+        // The item's controller wants touches (else its items get none)
+        // and, in the item cases, lets the lift through itself.
+        std::shared_ptr<OrviOverlayController> controller =
+            c.byItem ? std::make_shared<OrviOverlayController>()
+                     : std::make_shared<LiftTaker<OrviOverlayController>>();
+        controller->wantTouches = true;
+        ASSERT_TRUE(manager_->addSubscriberForOverlay(controller));
+        auto item = std::make_shared<LiftTaker<OrviOverlayItemView>>(host::Rect(0, 0, 60, 60));
+        if (c.byItem) {
+            controller->addSubviewToOverlayView(item);
+            item->setCenter(window_->convertPointTo(at, manager_->overlayView()));
+        }
+
+        const OrviMercatorPoint before = Center();
+        const float mpu = Mpu();
+        driver_->drag(at, {at.x + 30, at.y + 40}, 3, 0.1, /*lift=*/!c.cancelled);
+        if (c.cancelled) driver_->cancel();
+        Wait(0);
+        // Ended as an untaken pan (or undone as an untaken cancel): nothing
+        // left shifted or running.
+        EXPECT_FALSE(manager_->gestureState().moving);
+        EXPECT_FALSE(manager_->mapIsChanging());
+        EXPECT_TRUE(container().transform().isIdentity());
+        if (c.cancelled) {
+            EXPECT_EQ(Center(), before);
+        } else {
+            // One redraw at the new centre.
+            EXPECT_EQ(updates_, (std::vector<std::int64_t>{0}));
+            EXPECT_EQ(Center().x, static_cast<std::int32_t>(before.x - 30.0 * mpu));
+            EXPECT_EQ(Center().y, static_cast<std::int32_t>(before.y + 40.0 * mpu));
+        }
+        // And a centring asked afterwards is flown, not dropped.
+        view().animatedSetGeoCenter({1200000, 5100000});
+        Wait(kOrviFlyAnimationS * 2);
+        EXPECT_NEAR(Center().x, 1200000, 16);
+        EXPECT_NEAR(Center().y, 5100000, 16);
+
+        controller->removeAllSubviewFromOverlayView();
+        controller->setHidden(true);
+        controller->wantTouches = false;
+        updates_.clear();
+    }
+}
+
 // Clustering on, by the controller's choice.
 class ClusteringRecorder : public RecordingController {
 public:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -219,6 +220,35 @@ TEST(AstroSunriseSunset, HighLatitudeDayReportsItsOwnSetBeforeItsRise) {
             EXPECT_GT(SecondsOfDay(set), 21 * 3600);
         }
     }
+}
+
+// Rise and set are where the Sun's centre stands at -0.83 degrees, that
+// value exactly. At 70N 19E the Sun comes back after the polar night on
+// 2029-01-17: on the 16th its midday altitude peaks about 0.002 degrees
+// short of -0.83 (it would count as risen against -0.8333), so that day has
+// neither a sunrise nor a sunset of its own, and the first rise found from
+// its midnight is the 17th's.
+TEST(AstroSunriseSunset, TheHorizonIsMinusPointEightyThreeDegreesExactly) {
+    const int32_t midnight = Unix(160129, 0);
+    double peak = -90;
+    for (int minute = 10 * 60; minute <= 12 * 60; ++minute) {
+        double altitude = 0;
+        tc_body_altitude(kBodySun, &altitude, tc_time_t2julian(midnight + minute * 60), 70.0,
+                         -19.0 / 15.0);
+        peak = std::max(peak, altitude);
+    }
+    EXPECT_LT(peak, -0.83);
+    EXPECT_GT(peak, -0.8333);
+
+    uint32_t rise = 0;
+    uint32_t set = 0;
+    EXPECT_EQ(tc_GetSunriseSunset(0, 160129, &rise, &set, 70.0f, 19.0f), TC_NO_SUN_EVENTS);
+    int32_t t = midnight;
+    int rising = 0;
+    ASSERT_EQ(tc_next_sun_event(&t, 1, &rising, 70.0, 19.0), TC_OK);
+    EXPECT_EQ(rising, 1);
+    EXPECT_GE(t, Unix(170129, 0));
+    EXPECT_EQ(tc_GetSunriseSunset(0, 170129, &rise, &set, 70.0f, 19.0f), TC_OK);
 }
 
 // The day's searches run in 64-bit seconds: the Sun and the Moon rise and
