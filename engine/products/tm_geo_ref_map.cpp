@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <memory>
 #include <stdexcept>
 
 namespace Velmarsh::TileManager::Internal {
-
 namespace {
 
 using Razurarez::Semicircles::BoundingBox;
@@ -163,43 +163,344 @@ int64_t ZOrderKey(const bbox_type& box) {
     return static_cast<int64_t>(Interleave(centre + 0x40000000U, centre ^ 0x80000000U));
 }
 
+// The grid's arithmetic. Longitudes are offsets eastwards from the frame's
+// west, modulo 2^32; latitudes signed, in 64 bits, so that a frame may reach
+// past the poles' values without wrapping.
+
+constexpr unsigned kSide = GeoRefGrid::kSide;
+constexpr unsigned kMaxLonShift = 29;  // 8 columns of 2^29: the whole circle
+constexpr unsigned kMaxLatShift = 30;  // 8 rows of 2^30: every int32 latitude
+
+bool IsInvertedFlat(const bbox_type& box) { return box.south > box.north; }
+
+// Bits first..last of a row or column mask.
+uint8_t Span(unsigned first, unsigned last) {
+    return static_cast<uint8_t>(((2U << last) - 1) & ~((1U << first) - 1));
+}
+
+// The columns the arc of `width` semicircles eastwards from `west` reaches.
+template <class Frame>
+uint8_t ColumnsOf(const Frame& grid, uint32_t west, uint32_t width) {
+    const uint64_t frame = uint64_t{kSide} << grid.lonShift;
+    const uint64_t first = west - grid.west;
+    const uint64_t last = first + width;  // past 2^32 when it runs round to the frame's west
+    uint8_t columns = 0;
+    if (first < frame) {
+        columns |= Span(static_cast<unsigned>(first >> grid.lonShift),
+                        static_cast<unsigned>(std::min(last, frame - 1) >> grid.lonShift));
+    }
+    if (last >= (uint64_t{1} << 32)) {
+        const uint64_t wrapped = last - (uint64_t{1} << 32);
+        columns |= Span(0, static_cast<unsigned>(std::min(wrapped, frame - 1) >> grid.lonShift));
+    }
+    return columns;
+}
+
+// The rows the latitudes from south to north (south <= north) reach.
+template <class Frame>
+uint8_t RowsOf(const Frame& grid, int64_t south, int64_t north) {
+    const int64_t frame = int64_t{kSide} << grid.latShift;
+    const int64_t first = south - grid.south;
+    const int64_t last = north - grid.south;
+    if (last < 0 || first >= frame) {
+        return 0;
+    }
+    return Span(static_cast<unsigned>(std::max<int64_t>(first, 0) >> grid.latShift),
+                static_cast<unsigned>(std::min(last, frame - 1) >> grid.latShift));
+}
+
+// Cell k = row * kSide + column: each row of the mask repeats the columns.
+uint64_t CellsOf(uint8_t rows, uint8_t columns) {
+    uint64_t spread = 0;
+    for (unsigned row = 0; row < kSide; ++row) {
+        if ((rows >> row) & 1U) {
+            spread |= uint64_t{1} << (row * kSide);
+        }
+    }
+    return spread * columns;
+}
+
+// The cells a valid box with south <= north reaches.
+template <class Frame>
+uint64_t CellsOfBox(const Frame& grid, const bbox_type& box) {
+    return CellsOf(RowsOf(grid, box.south, box.north),
+                   ColumnsOf(grid, static_cast<uint32_t>(box.west), WidthOf(box)));
+}
+
+// Whether the frame holds a valid box with south <= north whole.
+bool FrameHolds(const GeoRefGrid& grid, const bbox_type& box) {
+    if (!grid.framed) {
+        return false;
+    }
+    // A frame of the whole circle holds every arc, even one across its
+    // west.
+    const uint64_t offset = static_cast<uint32_t>(box.west) - grid.west;
+    return (grid.lonShift == kMaxLonShift ||
+            offset + WidthOf(box) < (uint64_t{kSide} << grid.lonShift)) &&
+           int64_t{box.south} >= grid.south &&
+           int64_t{box.north} < grid.south + (int64_t{kSide} << grid.latShift);
+}
+
+void SetInCells(GeoRefGrid& grid, uint64_t cells, uint32_t bit) {
+    for (; cells != 0; cells &= cells - 1) {
+        grid.cells[std::countr_zero(cells)] |= bit;
+    }
+}
+
+// A frame a quarter larger than the box, centred on it, in cells of a power
+// of two semicircles: the cells of a box are found with shifts, and a node
+// whose box grows a little keeps its frame.
+void FrameAround(GeoRefGrid& grid, const bbox_type& box) {
+    const uint64_t width = WidthOf(box);
+    unsigned lonShift = 0;
+    while (lonShift < kMaxLonShift && width + width / 4 >= (uint64_t{kSide} << lonShift)) {
+        ++lonShift;
+    }
+    const uint64_t lonFrame = uint64_t{kSide} << lonShift;
+    grid.west = static_cast<uint32_t>(box.west) -
+                static_cast<uint32_t>(lonFrame > width ? (lonFrame - width) / 2 : 0);
+    grid.lonShift = static_cast<uint8_t>(lonShift);
+
+    const int64_t south = std::min(box.south, box.north);
+    const int64_t north = std::max(box.south, box.north);
+    const int64_t height = north - south;
+    unsigned latShift = 0;
+    while (latShift < kMaxLatShift && height + height / 4 >= (int64_t{kSide} << latShift)) {
+        ++latShift;
+    }
+    int64_t frameSouth = south - ((int64_t{kSide} << latShift) - height) / 2;
+    frameSouth = std::max<int64_t>(frameSouth, INT32_MIN);
+    while (latShift < kMaxLatShift && frameSouth + (int64_t{kSide} << latShift) <= north) {
+        ++latShift;
+    }
+    grid.south = static_cast<int32_t>(frameSouth);
+    grid.latShift = static_cast<uint8_t>(latShift);
+    grid.framed = true;
+}
+
+// Notes a map box below entry i of the node. False when the box lies
+// outside the node's frame: the grid must be made afresh.
+bool MarkBox(GeoRefGrid& grid, uint16_t index, const bbox_type& box) {
+    const uint32_t bit = 1U << index;
+    if (IsEmptyFlat(box)) {
+        return true;
+    }
+    if (IsInvertedFlat(box)) {
+        grid.always |= bit;
+        return true;
+    }
+    if (!FrameHolds(grid, box)) {
+        return false;
+    }
+    SetInCells(grid, CellsOfBox(grid, box), bit);
+    return true;
+}
+
+// Notes, for entry i of the node, every cell of the child's grid that holds
+// something: each maps to the cells of the node's frame it reaches.
+void MarkChildGrid(GeoRefGrid& grid, uint16_t index, const GeoRefGrid& child) {
+    const uint32_t bit = 1U << index;
+    if (child.always != 0) {
+        grid.always |= bit;
+    }
+    if (!child.framed) {
+        return;
+    }
+    std::array<uint8_t, kSide> columns{};
+    std::array<uint8_t, kSide> rows{};
+    const uint32_t cellWidth = (uint32_t{1} << child.lonShift) - 1;
+    const int64_t cellHeight = (int64_t{1} << child.latShift) - 1;
+    for (unsigned i = 0; i < kSide; ++i) {
+        columns[i] = ColumnsOf(grid, child.west + (i << child.lonShift), cellWidth);
+        const int64_t south = child.south + (int64_t{i} << child.latShift);
+        rows[i] = RowsOf(grid, south, south + cellHeight);
+    }
+    uint64_t cells = 0;
+    for (unsigned k = 0; k < GeoRefGrid::kCells; ++k) {
+        if (child.cells[k] != 0) {
+            cells |= CellsOf(rows[k / kSide], columns[k % kSide]);
+        }
+    }
+    SetInCells(grid, cells, bit);
+}
+
+// Makes the node's grid afresh: a frame around the node's box, and every
+// entry's box (a leaf) or child's grid (an inner node).
+void RebuildGrid(GeoRefNode& node) {
+    GeoRefGrid& grid = node.grid;
+    grid = GeoRefGrid{};
+    const bbox_type box = node.SummarizeNode().box;
+    if (!IsEmptyFlat(box) && !IsInvertedFlat(box)) {
+        FrameAround(grid, box);
+    }
+    for (uint16_t i = 0; i < node.count; ++i) {
+        if (node.level == 0) {
+            // The frame holds every box of the node; were one left out, the
+            // entry is tested always rather than missed.
+            if (!MarkBox(grid, i, node.entries[i].box)) {
+                grid.always |= 1U << i;
+            }
+        } else {
+            MarkChildGrid(grid, i, node.children[i].node->grid);
+        }
+    }
+}
+
+// The new map's box below entry i of the node.
+void NoteMapBelow(GeoRefNode& node, uint16_t index, const bbox_type& box) {
+    if (!MarkBox(node.grid, index, box)) {
+        RebuildGrid(node);
+    }
+}
+
+// Entry i of an inner node leads to a different or changed child: its cells
+// are taken afresh from the child's grid.
+void RenoteChild(GeoRefNode& node, uint16_t index) {
+    const uint32_t keep = ~(1U << index);
+    for (uint32_t& cell : node.grid.cells) {
+        cell &= keep;
+    }
+    node.grid.always &= keep;
+    const GeoRefNode& child = *node.children[index].node;
+    if (child.grid.framed && !FrameHolds(node.grid, child.SummarizeNode().box)) {
+        RebuildGrid(node);
+        return;
+    }
+    MarkChildGrid(node.grid, index, child.grid);
+}
+
+GeoRefChildNode ChildNodeOf(GeoRefNode* node) {
+    GeoRefChildNode child;
+    child.node = node;
+    const GeoRefGrid& grid = node->grid;
+    for (unsigned k = 0; k < GeoRefGrid::kCells; ++k) {
+        if (grid.cells[k] != 0) {
+            child.occupied |= uint64_t{1} << k;
+        }
+    }
+    child.west = grid.west;
+    child.south = grid.south;
+    child.lonShift = grid.lonShift;
+    child.latShift = grid.latShift;
+    child.framed = grid.framed;
+    child.always = grid.always != 0;
+    return child;
+}
+
+// The leaves of a node of level 1 that a search enters, all at once: the
+// node's record of each child tells which leaves the query reaches and in
+// which cell, so the leaves' cells and then their entries are fetched
+// together instead of one leaf after another. The maps come out in entry
+// order, as one leaf after the other would give them.
+template <class Query>
+void SearchLeaves(const GeoRefNode& node, uint32_t pending, const Query& query, uint16_t limit,
+                  std::vector<uint32_t>& mapIds) {
+    struct Visit {
+        const GeoRefNode* leaf;
+        uint64_t cells;  // in the leaf's frame
+        uint32_t entries;
+        bool whole;  // every entry, unchecked
+    };
+    std::array<Visit, GeoRefNode::kMaxEntries> visits;
+    unsigned count = 0;
+    for (; pending != 0; pending &= pending - 1) {
+        const auto i = static_cast<uint16_t>(std::countr_zero(pending));
+        const GeoRefChild& entry = node.entries[i];
+        if (entry.minLevel > limit || !query.Overlaps(entry.box)) {
+            continue;
+        }
+        const GeoRefChildNode& child = node.children[i];
+        if (entry.maxLevel <= limit && query.Contains(entry.box)) {
+            visits[count++] = Visit{child.node, 0, 0, true};
+            continue;
+        }
+        uint64_t cells = child.framed ? CellsOfBox(child, query.flat) : 0;
+        if ((cells & child.occupied) == 0 && !child.always) {
+            continue;
+        }
+        visits[count++] = Visit{child.node, cells, 0, false};
+        __builtin_prefetch(child.node);
+        for (uint64_t c = cells & child.occupied; c != 0; c &= c - 1) {
+            __builtin_prefetch(&child.node->grid.cells[std::countr_zero(c)]);
+        }
+    }
+    for (unsigned v = 0; v < count; ++v) {
+        Visit& visit = visits[v];
+        const GeoRefNode& leaf = *visit.leaf;
+        if (visit.whole) {
+            continue;
+        }
+        const GeoRefGrid& grid = leaf.grid;
+        uint32_t found = grid.always;
+        for (uint64_t c = visit.cells; c != 0; c &= c - 1) {
+            found |= grid.cells[std::countr_zero(c)];
+        }
+        found &= leaf.count == 32 ? ~0U : (1U << leaf.count) - 1;
+        visit.entries = found;
+        for (uint32_t e = found; e != 0; e &= e - 1) {
+            __builtin_prefetch(&leaf.entries[std::countr_zero(e)]);
+        }
+    }
+    for (unsigned v = 0; v < count; ++v) {
+        const Visit& visit = visits[v];
+        const GeoRefNode& leaf = *visit.leaf;
+        if (visit.whole) {
+            for (uint16_t i = 0; i < leaf.count; ++i) {
+                mapIds.push_back(leaf.entries[i].mapId);
+            }
+            continue;
+        }
+        for (uint32_t e = visit.entries; e != 0; e &= e - 1) {
+            const GeoRefChild& entry = leaf.entries[std::countr_zero(e)];
+            if (query.Passes(entry, limit)) {
+                mapIds.push_back(entry.mapId);
+            }
+        }
+    }
+}
+
 bool SameEntry(const GeoRefChild& a, const GeoRefChild& b) {
     return a.box.north == b.box.north && a.box.east == b.box.east && a.box.south == b.box.south &&
            a.box.west == b.box.west && a.minLevel == b.minLevel && a.maxLevel == b.maxLevel &&
-           a.mapId == b.mapId && a.node == b.node;
+           a.mapId == b.mapId;
 }
 
 uint16_t IndexInParent(const GeoRefNode* node) {
     const GeoRefNode* parent = node->parent;
     uint16_t i = 0;
-    while (parent->entries[i].node != node) {
+    while (parent->children[i].node != node) {
         ++i;
     }
     return i;
 }
 
-uint64_t ReferenceOf(const GeoRefChild& entry, bool leaf) {
-    return leaf ? entry.mapId : static_cast<uint64_t>(reinterpret_cast<uintptr_t>(entry.node));
-}
-
 }  // namespace
 
-GeoRefNode* GeoRefNode::AddChild(const GeoRefChild& entry) {
+GeoRefNode* GeoRefNode::AddChild(const GeoRefChild& entry, const GeoRefChildNode& child) {
     if (count < kMaxEntries) {
+        if (level > 0) {
+            children[count] = child;
+        }
         entries[count++] = entry;
         return nullptr;
     }
     struct Keyed {
         GeoRefChild entry;
+        GeoRefChildNode child;
         int64_t zKey;
         uint64_t reference;
     };
     const bool leaf = level == 0;
+    auto keyed = [leaf](const GeoRefChild& e, const GeoRefChildNode& node) {
+        return Keyed{
+            e, node, ZOrderKey(e.box),
+            leaf ? e.mapId : static_cast<uint64_t>(reinterpret_cast<uintptr_t>(node.node))};
+    };
     std::array<Keyed, kMaxEntries + 1> all;
     for (uint16_t i = 0; i < kMaxEntries; ++i) {
-        all[i] = Keyed{entries[i], ZOrderKey(entries[i].box), ReferenceOf(entries[i], leaf)};
+        all[i] = keyed(entries[i], leaf ? GeoRefChildNode{} : children[i]);
     }
-    all[kMaxEntries] = Keyed{entry, ZOrderKey(entry.box), ReferenceOf(entry, leaf)};
+    all[kMaxEntries] = keyed(entry, child);
     std::sort(all.begin(), all.end(), [](const Keyed& a, const Keyed& b) {
         if (a.entry.minLevel != b.entry.minLevel) {
             return a.entry.minLevel < b.entry.minLevel;
@@ -212,11 +513,20 @@ GeoRefNode* GeoRefNode::AddChild(const GeoRefChild& entry) {
     constexpr uint16_t kNewNodeEntries = (kMaxEntries + 1) / 2;
     auto* split = new GeoRefNode;
     split->level = level;
+    if (!leaf) {
+        split->children = std::make_unique<GeoRefChildNode[]>(kMaxEntries);
+    }
     for (uint16_t i = 0; i < kNewNodeEntries; ++i) {
+        if (!leaf) {
+            split->children[split->count] = all[i].child;
+        }
         split->entries[split->count++] = all[i].entry;
     }
     count = 0;
     for (uint16_t i = kNewNodeEntries; i < kMaxEntries + 1; ++i) {
+        if (!leaf) {
+            children[count] = all[i].child;
+        }
         entries[count++] = all[i].entry;
     }
     return split;
@@ -226,12 +536,26 @@ bool GeoRefNode::RemoveChild(uint16_t index) {
     if (index >= count) {
         return false;
     }
-    entries[index] = entries[count - 1];
+    const uint16_t last = count - 1;
+    entries[index] = entries[last];
+    if (level > 0) {
+        children[index] = children[last];
+    }
+    // The last entry's cells move with it.
+    const uint32_t from = 1U << last;
+    const uint32_t to = 1U << index;
+    auto move = [from, to](uint32_t& cell) {
+        cell = (cell & ~(from | to)) | ((cell & from) != 0 ? to : 0U);
+    };
+    for (uint32_t& cell : grid.cells) {
+        move(cell);
+    }
+    move(grid.always);
     --count;
     return count == 0;
 }
 
-GeoRefChild GeoRefNode::SummarizeNode() {
+GeoRefChild GeoRefNode::SummarizeNode() const {
     GeoRefChild summary;
     summary.box = kEmptyFlat;
     if (count > 0) {
@@ -243,7 +567,6 @@ GeoRefChild GeoRefNode::SummarizeNode() {
         summary.minLevel = std::min(summary.minLevel, entries[i].minLevel);
         summary.maxLevel = std::max(summary.maxLevel, entries[i].maxLevel);
     }
-    summary.node = this;
     return summary;
 }
 
@@ -277,7 +600,7 @@ void GeoRefIdTable::ReserveOne() {
 
 void GeoRefIdTable::Rehash(size_t capacity) {
     std::vector<uint32_t> ids(capacity, 0);
-    std::vector<GeoRefNode*> leaves(capacity, nullptr);
+    std::vector<uint32_t> leaves(capacity, 0);
     ids.swap(mIds);
     leaves.swap(mLeaves);
     mShift = 64;
@@ -292,7 +615,7 @@ void GeoRefIdTable::Rehash(size_t capacity) {
     }
 }
 
-void GeoRefIdTable::Insert(uint32_t mapId, GeoRefNode* leaf) {
+void GeoRefIdTable::Insert(uint32_t mapId, uint32_t leaf) {
     const size_t mask = mIds.size() - 1;
     size_t slot = SlotOf(mapId);
     while (mIds[slot] != 0) {
@@ -319,7 +642,7 @@ void GeoRefIdTable::EraseAt(size_t slot) {
         }
     }
     mIds[gap] = 0;
-    mLeaves[gap] = nullptr;
+    mLeaves[gap] = 0;
     --mSize;
 }
 
@@ -335,11 +658,11 @@ class GeoRefMap::SearchContext {
 public:
     explicit SearchContext(uint8_t limit) : mLimit(limit) {}
 
-    void Push(GeoRefNode* node) {
+    void Push(GeoRefNode* node, uint32_t pending = 0) {
         if (mSize >= mLimit) {
             throw std::runtime_error("GeoRefSearchContext::Push() Max levels of tree exceeded");
         }
-        mSteps[mSize++] = PathStep{node, 0};
+        mSteps[mSize++] = PathStep{node, 0, pending};
     }
     void Pop() { --mSize; }
     bool Empty() const { return mSize == 0; }
@@ -365,7 +688,7 @@ void GeoRefMap::FreeTree(GeoRefNode* root) {
         pending.pop_back();
         if (node->level > 0) {
             for (uint16_t i = 0; i < node->count; ++i) {
-                pending.push_back(node->entries[i].node);
+                pending.push_back(node->children[i].node);
             }
         }
         delete node;
@@ -381,11 +704,35 @@ void GeoRefMap::RequireWalkDepth() const {
 void GeoRefMap::AdoptEntries(GeoRefNode* split) {
     for (uint16_t i = 0; i < split->count; ++i) {
         if (split->level == 0) {
-            mMapIds.SetLeaf(split->entries[i].mapId, split);
+            mMapIds.SetLeaf(split->entries[i].mapId, split->number);
         } else {
-            split->entries[i].node->parent = split;
+            split->children[i].node->parent = split;
         }
     }
+}
+
+void GeoRefMap::ReserveLeafNumber() {
+    if (mFreeLeafNumbers.empty() && mLeaves.size() == mLeaves.capacity()) {
+        mLeaves.reserve(std::max<size_t>(16, mLeaves.size() * 2));
+        // A release never allocates: a delete cannot fail half-way.
+        mFreeLeafNumbers.reserve(mLeaves.capacity());
+    }
+}
+
+void GeoRefMap::NumberLeaf(GeoRefNode* leaf) {
+    if (!mFreeLeafNumbers.empty()) {
+        leaf->number = mFreeLeafNumbers.back();
+        mFreeLeafNumbers.pop_back();
+        mLeaves[leaf->number] = leaf;
+        return;
+    }
+    leaf->number = static_cast<uint32_t>(mLeaves.size());
+    mLeaves.push_back(leaf);
+}
+
+void GeoRefMap::ReleaseLeafNumber(const GeoRefNode* leaf) {
+    mLeaves[leaf->number] = nullptr;
+    mFreeLeafNumbers.push_back(leaf->number);
 }
 
 void GeoRefMap::Insert(uint32_t mapId, const BoundingBox& box, uint8_t level) {
@@ -403,6 +750,7 @@ void GeoRefMap::Insert(uint32_t mapId, const BoundingBox& box, uint8_t level) {
     // tree and the id set are as they were.
     RequireWalkDepth();
     mMapIds.ReserveOne();
+    ReserveLeafNumber();
     SearchContext path(mPathLimit);
     auto fresh = std::make_unique<GeoRefNode>();
     path.Push(mRoot != nullptr ? mRoot : fresh.get());
@@ -426,43 +774,64 @@ void GeoRefMap::Insert(uint32_t mapId, const BoundingBox& box, uint8_t level) {
                 }
             }
         }
-        path.Push(step.node->entries[step.index].node);
+        path.Push(step.node->children[step.index].node);
     }
     if (mRoot == nullptr) {
         mRoot = fresh.release();
+        NumberLeaf(mRoot);
     }
 
     GeoRefNode* leaf = path.Top().node;
-    GeoRefNode* split = leaf->AddChild(entry);
-    mMapIds.Insert(mapId, leaf);
+    GeoRefNode* split = leaf->AddChild(entry, GeoRefChildNode{});
+    mMapIds.Insert(mapId, leaf->number);
     if (split != nullptr) {
+        NumberLeaf(split);
         AdoptEntries(split);
+        RebuildGrid(*leaf);
+        RebuildGrid(*split);
+    } else {
+        NoteMapBelow(*leaf, leaf->count - 1, entry.box);
     }
+    // Once a summary comes out as it was, every one above is as it was too;
+    // the grids above still learn of the new map.
+    bool summariesSettled = false;
     for (int i = path.Size() - 2; i >= 0; --i) {
         PathStep& parent = path.At(static_cast<uint8_t>(i));
-        const GeoRefChild summary = path.At(static_cast<uint8_t>(i + 1)).node->SummarizeNode();
-        // A summary that came out as it was leaves every one above as it
-        // was too.
-        if (split == nullptr && SameEntry(parent.node->entries[parent.index], summary)) {
-            break;
-        }
-        parent.node->entries[parent.index] = summary;
-        if (split != nullptr) {
-            split->parent = parent.node;
-            split = parent.node->AddChild(split->SummarizeNode());
-            if (split != nullptr) {
-                AdoptEntries(split);
+        GeoRefNode* node = parent.node;
+        node->children[parent.index] = ChildNodeOf(node->children[parent.index].node);
+        if (!summariesSettled) {
+            const GeoRefChild summary = path.At(static_cast<uint8_t>(i + 1)).node->SummarizeNode();
+            if (split == nullptr && SameEntry(node->entries[parent.index], summary)) {
+                summariesSettled = true;
+            } else {
+                node->entries[parent.index] = summary;
             }
+        }
+        if (split == nullptr) {
+            NoteMapBelow(*node, parent.index, entry.box);
+            continue;
+        }
+        split->parent = node;
+        split = node->AddChild(split->SummarizeNode(), ChildNodeOf(split));
+        if (split != nullptr) {
+            AdoptEntries(split);
+            RebuildGrid(*node);
+            RebuildGrid(*split);
+        } else {
+            RenoteChild(*node, parent.index);
+            RenoteChild(*node, node->count - 1);
         }
     }
     if (split != nullptr) {
         auto* root = new GeoRefNode;
         root->level = static_cast<int16_t>(mRoot->level + 1);
-        root->AddChild(mRoot->SummarizeNode());
-        root->AddChild(split->SummarizeNode());
+        root->children = std::make_unique<GeoRefChildNode[]>(GeoRefNode::kMaxEntries);
+        root->AddChild(mRoot->SummarizeNode(), ChildNodeOf(mRoot));
+        root->AddChild(split->SummarizeNode(), ChildNodeOf(split));
         mRoot->parent = root;
         split->parent = root;
         mRoot = root;
+        RebuildGrid(*root);
     }
 }
 
@@ -473,7 +842,7 @@ void GeoRefMap::Delete(uint32_t mapId) {
         return;
     }
     RequireWalkDepth();
-    GeoRefNode* node = mMapIds.LeafAt(slot);
+    GeoRefNode* node = mLeaves[mMapIds.LeafAt(slot)];
     uint16_t index = 0;
     while (node->entries[index].mapId != mapId) {
         ++index;
@@ -483,11 +852,17 @@ void GeoRefMap::Delete(uint32_t mapId) {
     while (emptied && node->parent != nullptr) {
         GeoRefNode* parent = node->parent;
         index = IndexInParent(node);
+        if (node->level == 0) {
+            ReleaseLeafNumber(node);
+        }
         delete node;
         node = parent;
         emptied = node->RemoveChild(index);
     }
     if (emptied) {
+        if (mRoot->level == 0) {
+            ReleaseLeafNumber(mRoot);
+        }
         delete mRoot;
         mRoot = nullptr;
     } else {
@@ -513,6 +888,7 @@ bool GeoRefMap::GetMapsFromBbox(const BoundingBox& box, std::vector<uint32_t>& m
     if (mRoot == nullptr) {
         return true;
     }
+    RequireWalkDepth();
     const uint16_t limit = level == 0 ? 32 : level;
     const FlatQuery query(box);
     SearchContext path(mPathLimit);
@@ -520,6 +896,25 @@ bool GeoRefMap::GetMapsFromBbox(const BoundingBox& box, std::vector<uint32_t>& m
     if (query.empty) {
         return true;
     }
+    // The entries of a node worth testing: those of the cells the query
+    // reaches. A query whose south lies north of its north passes boxes its
+    // cells do not reach, and tests every entry.
+    const bool useCells = !IsInvertedFlat(query.flat);
+    auto worthTesting = [&](const GeoRefNode& node) {
+        const uint32_t all = node.count == 32 ? ~0U : (1U << node.count) - 1;
+        if (!useCells) {
+            return all;
+        }
+        const GeoRefGrid& grid = node.grid;
+        uint32_t found = grid.always;
+        if (grid.framed) {
+            for (uint64_t cells = CellsOfBox(grid, query.flat); cells != 0; cells &= cells - 1) {
+                found |= grid.cells[std::countr_zero(cells)];
+            }
+        }
+        return found & all;
+    };
+    path.Top().pending = worthTesting(*mRoot);
     // A node entered through an entry that the query holds whole, at levels
     // within the limit, reports everything below it unchecked: its depth in
     // the path is remembered here.
@@ -528,16 +923,15 @@ bool GeoRefMap::GetMapsFromBbox(const BoundingBox& box, std::vector<uint32_t>& m
         PathStep& step = path.Top();
         const GeoRefNode* node = step.node;
         if (node->level == 0) {
-            const GeoRefChild* entry = node->entries;
-            const GeoRefChild* const end = entry + node->count;
             if (wholeFrom >= 0) {
-                for (; entry != end; ++entry) {
-                    mapIds.push_back(entry->mapId);
+                for (uint16_t i = 0; i < node->count; ++i) {
+                    mapIds.push_back(node->entries[i].mapId);
                 }
             } else {
-                for (; entry != end; ++entry) {
-                    if (query.Passes(*entry, limit)) {
-                        mapIds.push_back(entry->mapId);
+                for (uint32_t pending = step.pending; pending != 0; pending &= pending - 1) {
+                    const GeoRefChild& entry = node->entries[std::countr_zero(pending)];
+                    if (query.Passes(entry, limit)) {
+                        mapIds.push_back(entry.mapId);
                     }
                 }
             }
@@ -554,22 +948,41 @@ bool GeoRefMap::GetMapsFromBbox(const BoundingBox& box, std::vector<uint32_t>& m
             continue;
         }
         if (wholeFrom >= 0) {
-            path.Push(node->entries[step.index].node);
+            path.Push(node->children[step.index].node);
             continue;
         }
         // The entries that lead nowhere are passed over here, without a trip
-        // through the path.
-        uint16_t index = step.index;
-        while (index < node->count && (node->entries[index].minLevel > limit ||
-                                       !query.Overlaps(node->entries[index].box))) {
-            ++index;
+        // through the path; step.index is then the entry taken.
+        uint32_t pending = step.pending;
+        uint16_t index = node->count;
+        if (node->level == 1 && useCells) {
+            SearchLeaves(*node, pending, query, limit, mapIds);
+            pending = 0;
         }
+        while (pending != 0) {
+            const auto i = static_cast<uint16_t>(std::countr_zero(pending));
+            pending &= pending - 1;
+            const GeoRefChild& entry = node->entries[i];
+            if (entry.minLevel <= limit && query.Overlaps(entry.box)) {
+                const GeoRefChildNode& child = node->children[i];
+                if (!useCells || child.always || !child.framed ||
+                    (CellsOfBox(child, query.flat) & child.occupied) != 0 ||
+                    (entry.maxLevel <= limit && query.Contains(entry.box))) {
+                    index = i;
+                    break;
+                }
+            }
+        }
+        step.pending = pending;
         step.index = index;
         if (index < node->count) {
             const GeoRefChild& entry = node->entries[index];
-            path.Push(entry.node);
+            GeoRefNode* child = node->children[index].node;
+            path.Push(child);
             if (entry.maxLevel <= limit && query.Contains(entry.box)) {
                 wholeFrom = path.Size() - 1;
+            } else {
+                path.Top().pending = worthTesting(*child);
             }
         }
     }
@@ -587,6 +1000,8 @@ bool GeoRefMap::Clear() {
     FreeTree(mRoot);
     mRoot = nullptr;
     mMapIds.Clear();
+    mLeaves = {};
+    mFreeLeafNumbers = {};
     return true;
 }
 
