@@ -347,10 +347,14 @@ void RebuildGrid(GeoRefNode& node) {
 }
 
 // The new map's box below entry i of the node.
-void NoteMapBelow(GeoRefNode& node, uint16_t index, const bbox_type& box) {
+// The new map's box below entry i of the node; true when that took a new
+// grid.
+bool NoteMapBelow(GeoRefNode& node, uint16_t index, const bbox_type& box) {
     if (!MarkBox(node.grid, index, box)) {
         RebuildGrid(node);
+        return true;
     }
+    return false;
 }
 
 // Entry i of an inner node leads to a different or changed child: its cells
@@ -784,21 +788,31 @@ void GeoRefMap::Insert(uint32_t mapId, const BoundingBox& box, uint8_t level) {
     GeoRefNode* leaf = path.Top().node;
     GeoRefNode* split = leaf->AddChild(entry, GeoRefChildNode{});
     mMapIds.Insert(mapId, leaf->number);
+    bool gridMadeAnew = true;
     if (split != nullptr) {
         NumberLeaf(split);
         AdoptEntries(split);
         RebuildGrid(*leaf);
         RebuildGrid(*split);
     } else {
-        NoteMapBelow(*leaf, leaf->count - 1, entry.box);
+        gridMadeAnew = NoteMapBelow(*leaf, leaf->count - 1, entry.box);
     }
     // Once a summary comes out as it was, every one above is as it was too;
-    // the grids above still learn of the new map.
+    // the grids above still learn of the new map. A parent's record of a
+    // child's grid takes the new map's cells, or is taken afresh when the
+    // child's grid was made anew.
     bool summariesSettled = false;
     for (int i = path.Size() - 2; i >= 0; --i) {
         PathStep& parent = path.At(static_cast<uint8_t>(i));
         GeoRefNode* node = parent.node;
-        node->children[parent.index] = ChildNodeOf(node->children[parent.index].node);
+        GeoRefChildNode& record = node->children[parent.index];
+        if (gridMadeAnew) {
+            record = ChildNodeOf(record.node);
+        } else if (IsInvertedFlat(entry.box)) {
+            record.always = true;
+        } else if (!IsEmptyFlat(entry.box)) {
+            record.occupied |= CellsOfBox(record, entry.box);
+        }
         if (!summariesSettled) {
             const GeoRefChild summary = path.At(static_cast<uint8_t>(i + 1)).node->SummarizeNode();
             if (split == nullptr && SameEntry(node->entries[parent.index], summary)) {
@@ -808,9 +822,10 @@ void GeoRefMap::Insert(uint32_t mapId, const BoundingBox& box, uint8_t level) {
             }
         }
         if (split == nullptr) {
-            NoteMapBelow(*node, parent.index, entry.box);
+            gridMadeAnew = NoteMapBelow(*node, parent.index, entry.box);
             continue;
         }
+        gridMadeAnew = true;
         split->parent = node;
         split = node->AddChild(split->SummarizeNode(), ChildNodeOf(split));
         if (split != nullptr) {
