@@ -174,39 +174,50 @@ constexpr unsigned kMaxLatShift = 30;  // 8 rows of 2^30: every int32 latitude
 bool IsInvertedFlat(const bbox_type& box) { return box.south > box.north; }
 
 // Bits first..last of a row or column mask.
-uint8_t Span(unsigned first, unsigned last) {
-    return static_cast<uint8_t>(((2U << last) - 1) & ~((1U << first) - 1));
+uint32_t Span(unsigned first, unsigned last) {
+    return static_cast<uint32_t>(((uint64_t{2} << last) - 1) & ~((uint64_t{1} << first) - 1));
 }
 
-// The columns the arc of `width` semicircles eastwards from `west` reaches.
-template <class Frame>
-uint8_t ColumnsOf(const Frame& grid, uint32_t west, uint32_t width) {
-    const uint64_t frame = uint64_t{kSide} << grid.lonShift;
-    const uint64_t first = west - grid.west;
+// The columns, of `side` columns of 2^shift semicircles from frameWest, that
+// the arc of `width` semicircles eastwards from `west` reaches.
+uint32_t ColumnsIn(unsigned side, uint32_t frameWest, unsigned shift, uint32_t west,
+                   uint32_t width) {
+    const uint64_t frame = uint64_t{side} << shift;
+    const uint64_t first = west - frameWest;
     const uint64_t last = first + width;  // past 2^32 when it runs round to the frame's west
-    uint8_t columns = 0;
+    uint32_t columns = 0;
     if (first < frame) {
-        columns |= Span(static_cast<unsigned>(first >> grid.lonShift),
-                        static_cast<unsigned>(std::min(last, frame - 1) >> grid.lonShift));
+        columns |= Span(static_cast<unsigned>(first >> shift),
+                        static_cast<unsigned>(std::min(last, frame - 1) >> shift));
     }
     if (last >= (uint64_t{1} << 32)) {
         const uint64_t wrapped = last - (uint64_t{1} << 32);
-        columns |= Span(0, static_cast<unsigned>(std::min(wrapped, frame - 1) >> grid.lonShift));
+        columns |= Span(0, static_cast<unsigned>(std::min(wrapped, frame - 1) >> shift));
     }
     return columns;
 }
 
-// The rows the latitudes from south to north (south <= north) reach.
-template <class Frame>
-uint8_t RowsOf(const Frame& grid, int64_t south, int64_t north) {
-    const int64_t frame = int64_t{kSide} << grid.latShift;
-    const int64_t first = south - grid.south;
-    const int64_t last = north - grid.south;
+// The rows, of `side` rows of 2^shift semicircles from frameSouth, that the
+// latitudes from south to north (south <= north) reach.
+uint32_t RowsIn(unsigned side, int32_t frameSouth, unsigned shift, int64_t south, int64_t north) {
+    const int64_t frame = int64_t{side} << shift;
+    const int64_t first = south - frameSouth;
+    const int64_t last = north - frameSouth;
     if (last < 0 || first >= frame) {
         return 0;
     }
-    return Span(static_cast<unsigned>(std::max<int64_t>(first, 0) >> grid.latShift),
-                static_cast<unsigned>(std::min(last, frame - 1) >> grid.latShift));
+    return Span(static_cast<unsigned>(std::max<int64_t>(first, 0) >> shift),
+                static_cast<unsigned>(std::min(last, frame - 1) >> shift));
+}
+
+template <class Frame>
+uint8_t ColumnsOf(const Frame& grid, uint32_t west, uint32_t width) {
+    return static_cast<uint8_t>(ColumnsIn(kSide, grid.west, grid.lonShift, west, width));
+}
+
+template <class Frame>
+uint8_t RowsOf(const Frame& grid, int64_t south, int64_t north) {
+    return static_cast<uint8_t>(RowsIn(kSide, grid.south, grid.latShift, south, north));
 }
 
 // Cell k = row * kSide + column: each row of the mask repeats the columns.
@@ -252,7 +263,8 @@ void SetInCells(GeoRefGrid& grid, uint64_t cells, uint32_t bit) {
 // whose box grows a little keeps its frame.
 void FrameAround(GeoRefGrid& grid, const bbox_type& box) {
     const uint64_t width = WidthOf(box);
-    unsigned lonShift = 0;
+    // At least 2 semicircles a cell, so that a parent's record can halve it.
+    unsigned lonShift = 1;
     while (lonShift < kMaxLonShift && width + width / 4 >= (uint64_t{kSide} << lonShift)) {
         ++lonShift;
     }
@@ -264,7 +276,7 @@ void FrameAround(GeoRefGrid& grid, const bbox_type& box) {
     const int64_t south = std::min(box.south, box.north);
     const int64_t north = std::max(box.south, box.north);
     const int64_t height = north - south;
-    unsigned latShift = 0;
+    unsigned latShift = 1;
     while (latShift < kMaxLatShift && height + height / 4 >= (int64_t{kSide} << latShift)) {
         ++latShift;
     }
@@ -373,40 +385,108 @@ void RenoteChild(GeoRefNode& node, uint16_t index) {
     MarkChildGrid(node.grid, index, child.grid);
 }
 
+// A parent's record of a child's grid is finer than the grid: 16 by 16
+// half cells of the child's frame, row r in bits 16 * (r % 4) on of word
+// r / 4. A leaf of small maps fills few of them, so the search passes over
+// it without reading it.
+constexpr unsigned kFineSide = 2 * kSide;
+
+void AddFineCells(GeoRefChildNode& record, const bbox_type& box) {
+    const uint32_t rows =
+        RowsIn(kFineSide, record.south, record.latShift - 1U, box.south, box.north);
+    const uint64_t columns = ColumnsIn(kFineSide, record.west, record.lonShift - 1U,
+                                       static_cast<uint32_t>(box.west), WidthOf(box));
+    for (uint32_t r = rows; r != 0; r &= r - 1) {
+        const auto row = static_cast<unsigned>(std::countr_zero(r));
+        record.filled[row / 4] |= columns << (16 * (row % 4));
+    }
+}
+
+// Whether a valid box with south <= north reaches a filled half cell.
+bool MeetsFineCells(const GeoRefChildNode& record, const bbox_type& box) {
+    const uint32_t rows =
+        RowsIn(kFineSide, record.south, record.latShift - 1U, box.south, box.north);
+    if (rows == 0) {
+        return false;
+    }
+    const uint64_t columns = ColumnsIn(kFineSide, record.west, record.lonShift - 1U,
+                                       static_cast<uint32_t>(box.west), WidthOf(box));
+    for (uint32_t r = rows; r != 0; r &= r - 1) {
+        const auto row = static_cast<unsigned>(std::countr_zero(r));
+        if (((record.filled[row / 4] >> (16 * (row % 4))) & columns) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 GeoRefChildNode ChildNodeOf(GeoRefNode* node) {
     GeoRefChildNode child;
     child.node = node;
     const GeoRefGrid& grid = node->grid;
-    for (unsigned k = 0; k < GeoRefGrid::kCells; ++k) {
-        if (grid.cells[k] != 0) {
-            child.occupied |= uint64_t{1} << k;
-        }
-    }
     child.west = grid.west;
     child.south = grid.south;
     child.lonShift = grid.lonShift;
     child.latShift = grid.latShift;
     child.framed = grid.framed;
     child.always = grid.always != 0;
+    if (!grid.framed) {
+        return child;
+    }
+    if (node->level == 0) {
+        // From the maps themselves; one the frame does not hold is always
+        // tested (it is in the grid's always).
+        for (uint16_t i = 0; i < node->count; ++i) {
+            const bbox_type& box = node->entries[i].box;
+            if (!IsEmptyFlat(box) && !IsInvertedFlat(box) && FrameHolds(grid, box)) {
+                AddFineCells(child, box);
+            }
+        }
+        return child;
+    }
+    // From the child's cells, each four half cells.
+    for (unsigned k = 0; k < GeoRefGrid::kCells; ++k) {
+        if (grid.cells[k] != 0) {
+            const unsigned row = 2 * (k / kSide);
+            const uint64_t columns = uint64_t{3} << (2 * (k % kSide));
+            child.filled[row / 4] |= columns << (16 * (row % 4));
+            child.filled[(row + 1) / 4] |= columns << (16 * ((row + 1) % 4));
+        }
+    }
     return child;
 }
 
-// The leaves of a node of level 1 that a search enters, all at once: the
-// node's record of each child tells which leaves the query reaches and in
-// which cell, so the leaves' cells and then their entries are fetched
-// together instead of one leaf after another. The maps come out in entry
-// order, as one leaf after the other would give them.
+// A search first walks the inner nodes and lists, in tree order, the leaves
+// it enters and the cells of each it reaches; then it reads the cells of all
+// of them, and then their entries. Each pass fetches what the next needs
+// ahead of it, so the memory is read for many leaves at once rather than one
+// leaf after another, and the maps still come out in tree order.
+struct LeafVisit {
+    const GeoRefNode* leaf;
+    uint64_t cells;    // in the leaf's frame
+    uint32_t entries;  // the entries to test (or, whole, to report)
+    bool whole;        // every entry, unchecked
+};
+
+void AddLeafVisit(std::vector<LeafVisit>& visits, const GeoRefNode* leaf, uint64_t cells,
+                  bool whole) {
+    visits.push_back(LeafVisit{leaf, cells, 0, whole});
+    __builtin_prefetch(leaf);
+    for (uint64_t c = cells; c != 0; c &= c - 1) {
+        __builtin_prefetch(&leaf->grid.cells[std::countr_zero(c)]);
+    }
+}
+
+// The leaves below a node of level 1 that the query enters.
 template <class Query>
-void SearchLeaves(const GeoRefNode& node, uint32_t pending, const Query& query, uint16_t limit,
-                  std::vector<uint32_t>& mapIds) {
-    struct Visit {
-        const GeoRefNode* leaf;
-        uint64_t cells;  // in the leaf's frame
-        uint32_t entries;
-        bool whole;  // every entry, unchecked
-    };
-    std::array<Visit, GeoRefNode::kMaxEntries> visits;
-    unsigned count = 0;
+void ListLeaves(const GeoRefNode& node, uint32_t pending, bool whole, const Query& query,
+                bool useCells, uint16_t limit, std::vector<LeafVisit>& visits) {
+    if (whole) {
+        for (uint16_t i = 0; i < node.count; ++i) {
+            AddLeafVisit(visits, node.children[i].node, 0, true);
+        }
+        return;
+    }
     for (; pending != 0; pending &= pending - 1) {
         const auto i = static_cast<uint16_t>(std::countr_zero(pending));
         const GeoRefChild& entry = node.entries[i];
@@ -415,23 +495,25 @@ void SearchLeaves(const GeoRefNode& node, uint32_t pending, const Query& query, 
         }
         const GeoRefChildNode& child = node.children[i];
         if (entry.maxLevel <= limit && query.Contains(entry.box)) {
-            visits[count++] = Visit{child.node, 0, 0, true};
-            continue;
-        }
-        uint64_t cells = child.framed ? CellsOfBox(child, query.flat) : 0;
-        if ((cells & child.occupied) == 0 && !child.always) {
-            continue;
-        }
-        visits[count++] = Visit{child.node, cells, 0, false};
-        __builtin_prefetch(child.node);
-        for (uint64_t c = cells & child.occupied; c != 0; c &= c - 1) {
-            __builtin_prefetch(&child.node->grid.cells[std::countr_zero(c)]);
+            AddLeafVisit(visits, child.node, 0, true);
+        } else if (!useCells) {
+            AddLeafVisit(visits, child.node, ~uint64_t{0}, false);
+        } else if (child.always || (child.framed && MeetsFineCells(child, query.flat))) {
+            AddLeafVisit(visits, child.node, child.framed ? CellsOfBox(child, query.flat) : 0,
+                         false);
         }
     }
-    for (unsigned v = 0; v < count; ++v) {
-        Visit& visit = visits[v];
+}
+
+// The entries of each listed leaf worth testing, then the maps.
+template <class Query>
+void ReportLeaves(std::vector<LeafVisit>& visits, const Query& query, bool useCells, uint16_t limit,
+                  std::vector<uint32_t>& mapIds) {
+    for (LeafVisit& visit : visits) {
         const GeoRefNode& leaf = *visit.leaf;
-        if (visit.whole) {
+        const uint32_t all = leaf.count == 32 ? ~0U : (1U << leaf.count) - 1;
+        if (visit.whole || !useCells) {
+            visit.entries = all;
             continue;
         }
         const GeoRefGrid& grid = leaf.grid;
@@ -439,14 +521,12 @@ void SearchLeaves(const GeoRefNode& node, uint32_t pending, const Query& query, 
         for (uint64_t c = visit.cells; c != 0; c &= c - 1) {
             found |= grid.cells[std::countr_zero(c)];
         }
-        found &= leaf.count == 32 ? ~0U : (1U << leaf.count) - 1;
-        visit.entries = found;
-        for (uint32_t e = found; e != 0; e &= e - 1) {
+        visit.entries = found & all;
+        for (uint32_t e = visit.entries; e != 0; e &= e - 1) {
             __builtin_prefetch(&leaf.entries[std::countr_zero(e)]);
         }
     }
-    for (unsigned v = 0; v < count; ++v) {
-        const Visit& visit = visits[v];
+    for (const LeafVisit& visit : visits) {
         const GeoRefNode& leaf = *visit.leaf;
         if (visit.whole) {
             for (uint16_t i = 0; i < leaf.count; ++i) {
@@ -462,7 +542,6 @@ void SearchLeaves(const GeoRefNode& node, uint32_t pending, const Query& query, 
         }
     }
 }
-
 bool SameEntry(const GeoRefChild& a, const GeoRefChild& b) {
     return a.box.north == b.box.north && a.box.east == b.box.east && a.box.south == b.box.south &&
            a.box.west == b.box.west && a.minLevel == b.minLevel && a.maxLevel == b.maxLevel &&
@@ -811,7 +890,7 @@ void GeoRefMap::Insert(uint32_t mapId, const BoundingBox& box, uint8_t level) {
         } else if (IsInvertedFlat(entry.box)) {
             record.always = true;
         } else if (!IsEmptyFlat(entry.box)) {
-            record.occupied |= CellsOfBox(record, entry.box);
+            AddFineCells(record, entry.box);
         }
         if (!summariesSettled) {
             const GeoRefChild summary = path.At(static_cast<uint8_t>(i + 1)).node->SummarizeNode();
@@ -906,8 +985,6 @@ bool GeoRefMap::GetMapsFromBbox(const BoundingBox& box, std::vector<uint32_t>& m
     RequireWalkDepth();
     const uint16_t limit = level == 0 ? 32 : level;
     const FlatQuery query(box);
-    SearchContext path(mPathLimit);
-    path.Push(mRoot);
     if (query.empty) {
         return true;
     }
@@ -929,27 +1006,27 @@ bool GeoRefMap::GetMapsFromBbox(const BoundingBox& box, std::vector<uint32_t>& m
         }
         return found & all;
     };
-    path.Top().pending = worthTesting(*mRoot);
+    std::vector<LeafVisit> visits;
+    visits.reserve(64);
+    if (mRoot->level == 0) {
+        AddLeafVisit(
+            visits, mRoot,
+            useCells && mRoot->grid.framed ? CellsOfBox(mRoot->grid, query.flat) : ~uint64_t{0},
+            false);
+        ReportLeaves(visits, query, useCells, limit, mapIds);
+        return true;
+    }
+    SearchContext path(mPathLimit);
+    path.Push(mRoot, worthTesting(*mRoot));
     // A node entered through an entry that the query holds whole, at levels
-    // within the limit, reports everything below it unchecked: its depth in
-    // the path is remembered here.
+    // within the limit, has everything below it reported unchecked: its
+    // depth in the path is remembered here.
     int wholeFrom = -1;
     while (!path.Empty()) {
         PathStep& step = path.Top();
         const GeoRefNode* node = step.node;
-        if (node->level == 0) {
-            if (wholeFrom >= 0) {
-                for (uint16_t i = 0; i < node->count; ++i) {
-                    mapIds.push_back(node->entries[i].mapId);
-                }
-            } else {
-                for (uint32_t pending = step.pending; pending != 0; pending &= pending - 1) {
-                    const GeoRefChild& entry = node->entries[std::countr_zero(pending)];
-                    if (query.Passes(entry, limit)) {
-                        mapIds.push_back(entry.mapId);
-                    }
-                }
-            }
+        if (node->level == 1) {
+            ListLeaves(*node, step.pending, wholeFrom >= 0, query, useCells, limit, visits);
             step.index = node->count;
         }
         if (step.index >= node->count) {
@@ -970,10 +1047,6 @@ bool GeoRefMap::GetMapsFromBbox(const BoundingBox& box, std::vector<uint32_t>& m
         // through the path; step.index is then the entry taken.
         uint32_t pending = step.pending;
         uint16_t index = node->count;
-        if (node->level == 1 && useCells) {
-            SearchLeaves(*node, pending, query, limit, mapIds);
-            pending = 0;
-        }
         while (pending != 0) {
             const auto i = static_cast<uint16_t>(std::countr_zero(pending));
             pending &= pending - 1;
@@ -981,7 +1054,7 @@ bool GeoRefMap::GetMapsFromBbox(const BoundingBox& box, std::vector<uint32_t>& m
             if (entry.minLevel <= limit && query.Overlaps(entry.box)) {
                 const GeoRefChildNode& child = node->children[i];
                 if (!useCells || child.always || !child.framed ||
-                    (CellsOfBox(child, query.flat) & child.occupied) != 0 ||
+                    MeetsFineCells(child, query.flat) ||
                     (entry.maxLevel <= limit && query.Contains(entry.box))) {
                     index = i;
                     break;
@@ -1001,6 +1074,7 @@ bool GeoRefMap::GetMapsFromBbox(const BoundingBox& box, std::vector<uint32_t>& m
             }
         }
     }
+    ReportLeaves(visits, query, useCells, limit, mapIds);
     return true;
 }
 

@@ -61,11 +61,11 @@ struct GeoRefGrid {
 };
 
 // An inner node's child node, with what a search needs of the child's grid
-// to pass it over without reading it: its frame and which of its cells hold
-// something.
+// to pass it over without reading it: its frame and which quarters of its
+// cells hold something (16 by 16, row by row).
 struct GeoRefChildNode {
     GeoRefNode* node = nullptr;
-    uint64_t occupied = 0;
+    uint64_t filled[4]{};
     uint32_t west = 0;
     int32_t south = 0;
     uint8_t lonShift = 0;
