@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <memory>
 #include <stdexcept>
 
 namespace Velmarsh::TileManager::Internal {
-
 namespace {
 
 using Razurarez::Semicircles::BoundingBox;
@@ -163,43 +163,427 @@ int64_t ZOrderKey(const bbox_type& box) {
     return static_cast<int64_t>(Interleave(centre + 0x40000000U, centre ^ 0x80000000U));
 }
 
+// The grid's arithmetic. Longitudes are offsets eastwards from the frame's
+// west, modulo 2^32; latitudes signed, in 64 bits, so that a frame may reach
+// past the poles' values without wrapping.
+
+constexpr unsigned kSide = GeoRefGrid::kSide;
+constexpr unsigned kMaxLonShift = 29;  // 8 columns of 2^29: the whole circle
+constexpr unsigned kMaxLatShift = 30;  // 8 rows of 2^30: every int32 latitude
+
+bool IsInvertedFlat(const bbox_type& box) { return box.south > box.north; }
+
+// Bits first..last of a row or column mask.
+uint32_t Span(unsigned first, unsigned last) {
+    return static_cast<uint32_t>(((uint64_t{2} << last) - 1) & ~((uint64_t{1} << first) - 1));
+}
+
+// The columns, of `side` columns of 2^shift semicircles from frameWest, that
+// the arc of `width` semicircles eastwards from `west` reaches.
+uint32_t ColumnsIn(unsigned side, uint32_t frameWest, unsigned shift, uint32_t west,
+                   uint32_t width) {
+    const uint64_t frame = uint64_t{side} << shift;
+    const uint64_t first = west - frameWest;
+    const uint64_t last = first + width;  // past 2^32 when it runs round to the frame's west
+    uint32_t columns = 0;
+    if (first < frame) {
+        columns |= Span(static_cast<unsigned>(first >> shift),
+                        static_cast<unsigned>(std::min(last, frame - 1) >> shift));
+    }
+    if (last >= (uint64_t{1} << 32)) {
+        const uint64_t wrapped = last - (uint64_t{1} << 32);
+        columns |= Span(0, static_cast<unsigned>(std::min(wrapped, frame - 1) >> shift));
+    }
+    return columns;
+}
+
+// The rows, of `side` rows of 2^shift semicircles from frameSouth, that the
+// latitudes from south to north (south <= north) reach.
+uint32_t RowsIn(unsigned side, int32_t frameSouth, unsigned shift, int64_t south, int64_t north) {
+    const int64_t frame = int64_t{side} << shift;
+    const int64_t first = south - frameSouth;
+    const int64_t last = north - frameSouth;
+    if (last < 0 || first >= frame) {
+        return 0;
+    }
+    return Span(static_cast<unsigned>(std::max<int64_t>(first, 0) >> shift),
+                static_cast<unsigned>(std::min(last, frame - 1) >> shift));
+}
+
+template <class Frame>
+uint8_t ColumnsOf(const Frame& grid, uint32_t west, uint32_t width) {
+    return static_cast<uint8_t>(ColumnsIn(kSide, grid.west, grid.lonShift, west, width));
+}
+
+template <class Frame>
+uint8_t RowsOf(const Frame& grid, int64_t south, int64_t north) {
+    return static_cast<uint8_t>(RowsIn(kSide, grid.south, grid.latShift, south, north));
+}
+
+// Cell k = row * kSide + column: each row of the mask repeats the columns.
+uint64_t CellsOf(uint8_t rows, uint8_t columns) {
+    uint64_t spread = 0;
+    for (unsigned row = 0; row < kSide; ++row) {
+        if ((rows >> row) & 1U) {
+            spread |= uint64_t{1} << (row * kSide);
+        }
+    }
+    return spread * columns;
+}
+
+// The cells a valid box with south <= north reaches.
+template <class Frame>
+uint64_t CellsOfBox(const Frame& grid, const bbox_type& box) {
+    return CellsOf(RowsOf(grid, box.south, box.north),
+                   ColumnsOf(grid, static_cast<uint32_t>(box.west), WidthOf(box)));
+}
+
+// Whether the frame holds a valid box with south <= north whole.
+bool FrameHolds(const GeoRefGrid& grid, const bbox_type& box) {
+    if (!grid.framed) {
+        return false;
+    }
+    // A frame of the whole circle holds every arc, even one across its
+    // west.
+    const uint64_t offset = static_cast<uint32_t>(box.west) - grid.west;
+    return (grid.lonShift == kMaxLonShift ||
+            offset + WidthOf(box) < (uint64_t{kSide} << grid.lonShift)) &&
+           int64_t{box.south} >= grid.south &&
+           int64_t{box.north} < grid.south + (int64_t{kSide} << grid.latShift);
+}
+
+void SetInCells(GeoRefGrid& grid, uint64_t cells, uint32_t bit) {
+    for (; cells != 0; cells &= cells - 1) {
+        grid.cells[std::countr_zero(cells)] |= bit;
+    }
+}
+
+// A frame a quarter larger than the box, centred on it, in cells of a power
+// of two semicircles: the cells of a box are found with shifts, and a node
+// whose box grows a little keeps its frame.
+void FrameAround(GeoRefGrid& grid, const bbox_type& box) {
+    const uint64_t width = WidthOf(box);
+    // At least 2 semicircles a cell, so that a parent's record can halve it.
+    unsigned lonShift = 1;
+    while (lonShift < kMaxLonShift && width + width / 4 >= (uint64_t{kSide} << lonShift)) {
+        ++lonShift;
+    }
+    const uint64_t lonFrame = uint64_t{kSide} << lonShift;
+    grid.west = static_cast<uint32_t>(box.west) -
+                static_cast<uint32_t>(lonFrame > width ? (lonFrame - width) / 2 : 0);
+    grid.lonShift = static_cast<uint8_t>(lonShift);
+
+    const int64_t south = std::min(box.south, box.north);
+    const int64_t north = std::max(box.south, box.north);
+    const int64_t height = north - south;
+    unsigned latShift = 1;
+    while (latShift < kMaxLatShift && height + height / 4 >= (int64_t{kSide} << latShift)) {
+        ++latShift;
+    }
+    int64_t frameSouth = south - ((int64_t{kSide} << latShift) - height) / 2;
+    frameSouth = std::max<int64_t>(frameSouth, INT32_MIN);
+    while (latShift < kMaxLatShift && frameSouth + (int64_t{kSide} << latShift) <= north) {
+        ++latShift;
+    }
+    grid.south = static_cast<int32_t>(frameSouth);
+    grid.latShift = static_cast<uint8_t>(latShift);
+    grid.framed = true;
+}
+
+// Notes a map box below entry i of the node. False when the box lies
+// outside the node's frame: the grid must be made afresh.
+bool MarkBox(GeoRefGrid& grid, uint16_t index, const bbox_type& box) {
+    const uint32_t bit = 1U << index;
+    if (IsEmptyFlat(box)) {
+        return true;
+    }
+    if (IsInvertedFlat(box)) {
+        grid.always |= bit;
+        return true;
+    }
+    if (!FrameHolds(grid, box)) {
+        return false;
+    }
+    SetInCells(grid, CellsOfBox(grid, box), bit);
+    return true;
+}
+
+// Notes, for entry i of the node, every cell of the child's grid that holds
+// something: each maps to the cells of the node's frame it reaches.
+void MarkChildGrid(GeoRefGrid& grid, uint16_t index, const GeoRefGrid& child) {
+    const uint32_t bit = 1U << index;
+    if (child.always != 0) {
+        grid.always |= bit;
+    }
+    if (!child.framed) {
+        return;
+    }
+    std::array<uint8_t, kSide> columns{};
+    std::array<uint8_t, kSide> rows{};
+    const uint32_t cellWidth = (uint32_t{1} << child.lonShift) - 1;
+    const int64_t cellHeight = (int64_t{1} << child.latShift) - 1;
+    for (unsigned i = 0; i < kSide; ++i) {
+        columns[i] = ColumnsOf(grid, child.west + (i << child.lonShift), cellWidth);
+        const int64_t south = child.south + (int64_t{i} << child.latShift);
+        rows[i] = RowsOf(grid, south, south + cellHeight);
+    }
+    uint64_t cells = 0;
+    for (unsigned k = 0; k < GeoRefGrid::kCells; ++k) {
+        if (child.cells[k] != 0) {
+            cells |= CellsOf(rows[k / kSide], columns[k % kSide]);
+        }
+    }
+    SetInCells(grid, cells, bit);
+}
+
+// Makes the node's grid afresh: a frame around the node's box, and every
+// entry's box (a leaf) or child's grid (an inner node).
+void RebuildGrid(GeoRefNode& node) {
+    GeoRefGrid& grid = node.grid;
+    grid = GeoRefGrid{};
+    const bbox_type box = node.SummarizeNode().box;
+    if (!IsEmptyFlat(box) && !IsInvertedFlat(box)) {
+        FrameAround(grid, box);
+    }
+    for (uint16_t i = 0; i < node.count; ++i) {
+        if (node.level == 0) {
+            // The frame holds every box of the node; were one left out, the
+            // entry is tested always rather than missed.
+            if (!MarkBox(grid, i, node.entries[i].box)) {
+                grid.always |= 1U << i;
+            }
+        } else {
+            MarkChildGrid(grid, i, node.children[i].node->grid);
+        }
+    }
+}
+
+// The new map's box below entry i of the node.
+// The new map's box below entry i of the node; true when that took a new
+// grid.
+bool NoteMapBelow(GeoRefNode& node, uint16_t index, const bbox_type& box) {
+    if (!MarkBox(node.grid, index, box)) {
+        RebuildGrid(node);
+        return true;
+    }
+    return false;
+}
+
+// Entry i of an inner node leads to a different or changed child: its cells
+// are taken afresh from the child's grid.
+void RenoteChild(GeoRefNode& node, uint16_t index) {
+    const uint32_t keep = ~(1U << index);
+    for (uint32_t& cell : node.grid.cells) {
+        cell &= keep;
+    }
+    node.grid.always &= keep;
+    const GeoRefNode& child = *node.children[index].node;
+    if (child.grid.framed && !FrameHolds(node.grid, child.SummarizeNode().box)) {
+        RebuildGrid(node);
+        return;
+    }
+    MarkChildGrid(node.grid, index, child.grid);
+}
+
+// A parent's record of a child's grid is finer than the grid: 16 by 16
+// half cells of the child's frame, row r in bits 16 * (r % 4) on of word
+// r / 4. A leaf of small maps fills few of them, so the search passes over
+// it without reading it.
+constexpr unsigned kFineSide = 2 * kSide;
+
+void AddFineCells(GeoRefChildNode& record, const bbox_type& box) {
+    const uint32_t rows =
+        RowsIn(kFineSide, record.south, record.latShift - 1U, box.south, box.north);
+    const uint64_t columns = ColumnsIn(kFineSide, record.west, record.lonShift - 1U,
+                                       static_cast<uint32_t>(box.west), WidthOf(box));
+    for (uint32_t r = rows; r != 0; r &= r - 1) {
+        const auto row = static_cast<unsigned>(std::countr_zero(r));
+        record.filled[row / 4] |= columns << (16 * (row % 4));
+    }
+}
+
+// Whether a valid box with south <= north reaches a filled half cell.
+bool MeetsFineCells(const GeoRefChildNode& record, const bbox_type& box) {
+    const uint32_t rows =
+        RowsIn(kFineSide, record.south, record.latShift - 1U, box.south, box.north);
+    if (rows == 0) {
+        return false;
+    }
+    const uint64_t columns = ColumnsIn(kFineSide, record.west, record.lonShift - 1U,
+                                       static_cast<uint32_t>(box.west), WidthOf(box));
+    for (uint32_t r = rows; r != 0; r &= r - 1) {
+        const auto row = static_cast<unsigned>(std::countr_zero(r));
+        if (((record.filled[row / 4] >> (16 * (row % 4))) & columns) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+GeoRefChildNode ChildNodeOf(GeoRefNode* node) {
+    GeoRefChildNode child;
+    child.node = node;
+    const GeoRefGrid& grid = node->grid;
+    child.west = grid.west;
+    child.south = grid.south;
+    child.lonShift = grid.lonShift;
+    child.latShift = grid.latShift;
+    child.framed = grid.framed;
+    child.always = grid.always != 0;
+    if (!grid.framed) {
+        return child;
+    }
+    if (node->level == 0) {
+        // From the maps themselves; one the frame does not hold is always
+        // tested (it is in the grid's always).
+        for (uint16_t i = 0; i < node->count; ++i) {
+            const bbox_type& box = node->entries[i].box;
+            if (!IsEmptyFlat(box) && !IsInvertedFlat(box) && FrameHolds(grid, box)) {
+                AddFineCells(child, box);
+            }
+        }
+        return child;
+    }
+    // From the child's cells, each four half cells.
+    for (unsigned k = 0; k < GeoRefGrid::kCells; ++k) {
+        if (grid.cells[k] != 0) {
+            const unsigned row = 2 * (k / kSide);
+            const uint64_t columns = uint64_t{3} << (2 * (k % kSide));
+            child.filled[row / 4] |= columns << (16 * (row % 4));
+            child.filled[(row + 1) / 4] |= columns << (16 * ((row + 1) % 4));
+        }
+    }
+    return child;
+}
+
+// A search first walks the inner nodes and lists, in tree order, the leaves
+// it enters and the cells of each it reaches; then it reads the cells of all
+// of them, and then their entries. Each pass fetches what the next needs
+// ahead of it, so the memory is read for many leaves at once rather than one
+// leaf after another, and the maps still come out in tree order.
+struct LeafVisit {
+    const GeoRefNode* leaf;
+    uint64_t cells;    // in the leaf's frame
+    uint32_t entries;  // the entries to test (or, whole, to report)
+    bool whole;        // every entry, unchecked
+};
+
+void AddLeafVisit(std::vector<LeafVisit>& visits, const GeoRefNode* leaf, uint64_t cells,
+                  bool whole) {
+    visits.push_back(LeafVisit{leaf, cells, 0, whole});
+    __builtin_prefetch(leaf);
+    for (uint64_t c = cells; c != 0; c &= c - 1) {
+        __builtin_prefetch(&leaf->grid.cells[std::countr_zero(c)]);
+    }
+}
+
+// The leaves below a node of level 1 that the query enters.
+template <class Query>
+void ListLeaves(const GeoRefNode& node, uint32_t pending, bool whole, const Query& query,
+                bool useCells, uint16_t limit, std::vector<LeafVisit>& visits) {
+    if (whole) {
+        for (uint16_t i = 0; i < node.count; ++i) {
+            AddLeafVisit(visits, node.children[i].node, 0, true);
+        }
+        return;
+    }
+    for (; pending != 0; pending &= pending - 1) {
+        const auto i = static_cast<uint16_t>(std::countr_zero(pending));
+        const GeoRefChild& entry = node.entries[i];
+        if (entry.minLevel > limit || !query.Overlaps(entry.box)) {
+            continue;
+        }
+        const GeoRefChildNode& child = node.children[i];
+        if (entry.maxLevel <= limit && query.Contains(entry.box)) {
+            AddLeafVisit(visits, child.node, 0, true);
+        } else if (!useCells) {
+            AddLeafVisit(visits, child.node, ~uint64_t{0}, false);
+        } else if (child.always || (child.framed && MeetsFineCells(child, query.flat))) {
+            AddLeafVisit(visits, child.node, child.framed ? CellsOfBox(child, query.flat) : 0,
+                         false);
+        }
+    }
+}
+
+// The entries of each listed leaf worth testing, then the maps.
+template <class Query>
+void ReportLeaves(std::vector<LeafVisit>& visits, const Query& query, bool useCells, uint16_t limit,
+                  std::vector<uint32_t>& mapIds) {
+    for (LeafVisit& visit : visits) {
+        const GeoRefNode& leaf = *visit.leaf;
+        const uint32_t all = leaf.count == 32 ? ~0U : (1U << leaf.count) - 1;
+        if (visit.whole || !useCells) {
+            visit.entries = all;
+            continue;
+        }
+        const GeoRefGrid& grid = leaf.grid;
+        uint32_t found = grid.always;
+        for (uint64_t c = visit.cells; c != 0; c &= c - 1) {
+            found |= grid.cells[std::countr_zero(c)];
+        }
+        visit.entries = found & all;
+        for (uint32_t e = visit.entries; e != 0; e &= e - 1) {
+            __builtin_prefetch(&leaf.entries[std::countr_zero(e)]);
+        }
+    }
+    for (const LeafVisit& visit : visits) {
+        const GeoRefNode& leaf = *visit.leaf;
+        if (visit.whole) {
+            for (uint16_t i = 0; i < leaf.count; ++i) {
+                mapIds.push_back(leaf.entries[i].mapId);
+            }
+            continue;
+        }
+        for (uint32_t e = visit.entries; e != 0; e &= e - 1) {
+            const GeoRefChild& entry = leaf.entries[std::countr_zero(e)];
+            if (query.Passes(entry, limit)) {
+                mapIds.push_back(entry.mapId);
+            }
+        }
+    }
+}
 bool SameEntry(const GeoRefChild& a, const GeoRefChild& b) {
     return a.box.north == b.box.north && a.box.east == b.box.east && a.box.south == b.box.south &&
            a.box.west == b.box.west && a.minLevel == b.minLevel && a.maxLevel == b.maxLevel &&
-           a.mapId == b.mapId && a.node == b.node;
+           a.mapId == b.mapId;
 }
 
 uint16_t IndexInParent(const GeoRefNode* node) {
     const GeoRefNode* parent = node->parent;
     uint16_t i = 0;
-    while (parent->entries[i].node != node) {
+    while (parent->children[i].node != node) {
         ++i;
     }
     return i;
 }
 
-uint64_t ReferenceOf(const GeoRefChild& entry, bool leaf) {
-    return leaf ? entry.mapId : static_cast<uint64_t>(reinterpret_cast<uintptr_t>(entry.node));
-}
-
 }  // namespace
 
-GeoRefNode* GeoRefNode::AddChild(const GeoRefChild& entry) {
+GeoRefNode* GeoRefNode::AddChild(const GeoRefChild& entry, const GeoRefChildNode& child) {
     if (count < kMaxEntries) {
+        if (level > 0) {
+            children[count] = child;
+        }
         entries[count++] = entry;
         return nullptr;
     }
     struct Keyed {
         GeoRefChild entry;
+        GeoRefChildNode child;
         int64_t zKey;
         uint64_t reference;
     };
     const bool leaf = level == 0;
+    auto keyed = [leaf](const GeoRefChild& e, const GeoRefChildNode& node) {
+        return Keyed{
+            e, node, ZOrderKey(e.box),
+            leaf ? e.mapId : static_cast<uint64_t>(reinterpret_cast<uintptr_t>(node.node))};
+    };
     std::array<Keyed, kMaxEntries + 1> all;
     for (uint16_t i = 0; i < kMaxEntries; ++i) {
-        all[i] = Keyed{entries[i], ZOrderKey(entries[i].box), ReferenceOf(entries[i], leaf)};
+        all[i] = keyed(entries[i], leaf ? GeoRefChildNode{} : children[i]);
     }
-    all[kMaxEntries] = Keyed{entry, ZOrderKey(entry.box), ReferenceOf(entry, leaf)};
+    all[kMaxEntries] = keyed(entry, child);
     std::sort(all.begin(), all.end(), [](const Keyed& a, const Keyed& b) {
         if (a.entry.minLevel != b.entry.minLevel) {
             return a.entry.minLevel < b.entry.minLevel;
@@ -212,11 +596,20 @@ GeoRefNode* GeoRefNode::AddChild(const GeoRefChild& entry) {
     constexpr uint16_t kNewNodeEntries = (kMaxEntries + 1) / 2;
     auto* split = new GeoRefNode;
     split->level = level;
+    if (!leaf) {
+        split->children = std::make_unique<GeoRefChildNode[]>(kMaxEntries);
+    }
     for (uint16_t i = 0; i < kNewNodeEntries; ++i) {
+        if (!leaf) {
+            split->children[split->count] = all[i].child;
+        }
         split->entries[split->count++] = all[i].entry;
     }
     count = 0;
     for (uint16_t i = kNewNodeEntries; i < kMaxEntries + 1; ++i) {
+        if (!leaf) {
+            children[count] = all[i].child;
+        }
         entries[count++] = all[i].entry;
     }
     return split;
@@ -226,12 +619,26 @@ bool GeoRefNode::RemoveChild(uint16_t index) {
     if (index >= count) {
         return false;
     }
-    entries[index] = entries[count - 1];
+    const uint16_t last = count - 1;
+    entries[index] = entries[last];
+    if (level > 0) {
+        children[index] = children[last];
+    }
+    // The last entry's cells move with it.
+    const uint32_t from = 1U << last;
+    const uint32_t to = 1U << index;
+    auto move = [from, to](uint32_t& cell) {
+        cell = (cell & ~(from | to)) | ((cell & from) != 0 ? to : 0U);
+    };
+    for (uint32_t& cell : grid.cells) {
+        move(cell);
+    }
+    move(grid.always);
     --count;
     return count == 0;
 }
 
-GeoRefChild GeoRefNode::SummarizeNode() {
+GeoRefChild GeoRefNode::SummarizeNode() const {
     GeoRefChild summary;
     summary.box = kEmptyFlat;
     if (count > 0) {
@@ -243,7 +650,6 @@ GeoRefChild GeoRefNode::SummarizeNode() {
         summary.minLevel = std::min(summary.minLevel, entries[i].minLevel);
         summary.maxLevel = std::max(summary.maxLevel, entries[i].maxLevel);
     }
-    summary.node = this;
     return summary;
 }
 
@@ -277,7 +683,7 @@ void GeoRefIdTable::ReserveOne() {
 
 void GeoRefIdTable::Rehash(size_t capacity) {
     std::vector<uint32_t> ids(capacity, 0);
-    std::vector<GeoRefNode*> leaves(capacity, nullptr);
+    std::vector<uint32_t> leaves(capacity, 0);
     ids.swap(mIds);
     leaves.swap(mLeaves);
     mShift = 64;
@@ -292,7 +698,7 @@ void GeoRefIdTable::Rehash(size_t capacity) {
     }
 }
 
-void GeoRefIdTable::Insert(uint32_t mapId, GeoRefNode* leaf) {
+void GeoRefIdTable::Insert(uint32_t mapId, uint32_t leaf) {
     const size_t mask = mIds.size() - 1;
     size_t slot = SlotOf(mapId);
     while (mIds[slot] != 0) {
@@ -319,7 +725,7 @@ void GeoRefIdTable::EraseAt(size_t slot) {
         }
     }
     mIds[gap] = 0;
-    mLeaves[gap] = nullptr;
+    mLeaves[gap] = 0;
     --mSize;
 }
 
@@ -335,11 +741,11 @@ class GeoRefMap::SearchContext {
 public:
     explicit SearchContext(uint8_t limit) : mLimit(limit) {}
 
-    void Push(GeoRefNode* node) {
+    void Push(GeoRefNode* node, uint32_t pending = 0) {
         if (mSize >= mLimit) {
             throw std::runtime_error("GeoRefSearchContext::Push() Max levels of tree exceeded");
         }
-        mSteps[mSize++] = PathStep{node, 0};
+        mSteps[mSize++] = PathStep{node, 0, pending};
     }
     void Pop() { --mSize; }
     bool Empty() const { return mSize == 0; }
@@ -365,7 +771,7 @@ void GeoRefMap::FreeTree(GeoRefNode* root) {
         pending.pop_back();
         if (node->level > 0) {
             for (uint16_t i = 0; i < node->count; ++i) {
-                pending.push_back(node->entries[i].node);
+                pending.push_back(node->children[i].node);
             }
         }
         delete node;
@@ -381,11 +787,35 @@ void GeoRefMap::RequireWalkDepth() const {
 void GeoRefMap::AdoptEntries(GeoRefNode* split) {
     for (uint16_t i = 0; i < split->count; ++i) {
         if (split->level == 0) {
-            mMapIds.SetLeaf(split->entries[i].mapId, split);
+            mMapIds.SetLeaf(split->entries[i].mapId, split->number);
         } else {
-            split->entries[i].node->parent = split;
+            split->children[i].node->parent = split;
         }
     }
+}
+
+void GeoRefMap::ReserveLeafNumber() {
+    if (mFreeLeafNumbers.empty() && mLeaves.size() == mLeaves.capacity()) {
+        mLeaves.reserve(std::max<size_t>(16, mLeaves.size() * 2));
+        // A release never allocates: a delete cannot fail half-way.
+        mFreeLeafNumbers.reserve(mLeaves.capacity());
+    }
+}
+
+void GeoRefMap::NumberLeaf(GeoRefNode* leaf) {
+    if (!mFreeLeafNumbers.empty()) {
+        leaf->number = mFreeLeafNumbers.back();
+        mFreeLeafNumbers.pop_back();
+        mLeaves[leaf->number] = leaf;
+        return;
+    }
+    leaf->number = static_cast<uint32_t>(mLeaves.size());
+    mLeaves.push_back(leaf);
+}
+
+void GeoRefMap::ReleaseLeafNumber(const GeoRefNode* leaf) {
+    mLeaves[leaf->number] = nullptr;
+    mFreeLeafNumbers.push_back(leaf->number);
 }
 
 void GeoRefMap::Insert(uint32_t mapId, const BoundingBox& box, uint8_t level) {
@@ -403,6 +833,7 @@ void GeoRefMap::Insert(uint32_t mapId, const BoundingBox& box, uint8_t level) {
     // tree and the id set are as they were.
     RequireWalkDepth();
     mMapIds.ReserveOne();
+    ReserveLeafNumber();
     SearchContext path(mPathLimit);
     auto fresh = std::make_unique<GeoRefNode>();
     path.Push(mRoot != nullptr ? mRoot : fresh.get());
@@ -426,43 +857,75 @@ void GeoRefMap::Insert(uint32_t mapId, const BoundingBox& box, uint8_t level) {
                 }
             }
         }
-        path.Push(step.node->entries[step.index].node);
+        path.Push(step.node->children[step.index].node);
     }
     if (mRoot == nullptr) {
         mRoot = fresh.release();
+        NumberLeaf(mRoot);
     }
 
     GeoRefNode* leaf = path.Top().node;
-    GeoRefNode* split = leaf->AddChild(entry);
-    mMapIds.Insert(mapId, leaf);
+    GeoRefNode* split = leaf->AddChild(entry, GeoRefChildNode{});
+    mMapIds.Insert(mapId, leaf->number);
+    bool gridMadeAnew = true;
     if (split != nullptr) {
+        NumberLeaf(split);
         AdoptEntries(split);
+        RebuildGrid(*leaf);
+        RebuildGrid(*split);
+    } else {
+        gridMadeAnew = NoteMapBelow(*leaf, leaf->count - 1, entry.box);
     }
+    // Once a summary comes out as it was, every one above is as it was too;
+    // the grids above still learn of the new map. A parent's record of a
+    // child's grid takes the new map's cells, or is taken afresh when the
+    // child's grid was made anew.
+    bool summariesSettled = false;
     for (int i = path.Size() - 2; i >= 0; --i) {
         PathStep& parent = path.At(static_cast<uint8_t>(i));
-        const GeoRefChild summary = path.At(static_cast<uint8_t>(i + 1)).node->SummarizeNode();
-        // A summary that came out as it was leaves every one above as it
-        // was too.
-        if (split == nullptr && SameEntry(parent.node->entries[parent.index], summary)) {
-            break;
+        GeoRefNode* node = parent.node;
+        GeoRefChildNode& record = node->children[parent.index];
+        if (gridMadeAnew) {
+            record = ChildNodeOf(record.node);
+        } else if (IsInvertedFlat(entry.box)) {
+            record.always = true;
+        } else if (!IsEmptyFlat(entry.box)) {
+            AddFineCells(record, entry.box);
         }
-        parent.node->entries[parent.index] = summary;
-        if (split != nullptr) {
-            split->parent = parent.node;
-            split = parent.node->AddChild(split->SummarizeNode());
-            if (split != nullptr) {
-                AdoptEntries(split);
+        if (!summariesSettled) {
+            const GeoRefChild summary = path.At(static_cast<uint8_t>(i + 1)).node->SummarizeNode();
+            if (split == nullptr && SameEntry(node->entries[parent.index], summary)) {
+                summariesSettled = true;
+            } else {
+                node->entries[parent.index] = summary;
             }
+        }
+        if (split == nullptr) {
+            gridMadeAnew = NoteMapBelow(*node, parent.index, entry.box);
+            continue;
+        }
+        gridMadeAnew = true;
+        split->parent = node;
+        split = node->AddChild(split->SummarizeNode(), ChildNodeOf(split));
+        if (split != nullptr) {
+            AdoptEntries(split);
+            RebuildGrid(*node);
+            RebuildGrid(*split);
+        } else {
+            RenoteChild(*node, parent.index);
+            RenoteChild(*node, node->count - 1);
         }
     }
     if (split != nullptr) {
         auto* root = new GeoRefNode;
         root->level = static_cast<int16_t>(mRoot->level + 1);
-        root->AddChild(mRoot->SummarizeNode());
-        root->AddChild(split->SummarizeNode());
+        root->children = std::make_unique<GeoRefChildNode[]>(GeoRefNode::kMaxEntries);
+        root->AddChild(mRoot->SummarizeNode(), ChildNodeOf(mRoot));
+        root->AddChild(split->SummarizeNode(), ChildNodeOf(split));
         mRoot->parent = root;
         split->parent = root;
         mRoot = root;
+        RebuildGrid(*root);
     }
 }
 
@@ -473,7 +936,7 @@ void GeoRefMap::Delete(uint32_t mapId) {
         return;
     }
     RequireWalkDepth();
-    GeoRefNode* node = mMapIds.LeafAt(slot);
+    GeoRefNode* node = mLeaves[mMapIds.LeafAt(slot)];
     uint16_t index = 0;
     while (node->entries[index].mapId != mapId) {
         ++index;
@@ -483,11 +946,17 @@ void GeoRefMap::Delete(uint32_t mapId) {
     while (emptied && node->parent != nullptr) {
         GeoRefNode* parent = node->parent;
         index = IndexInParent(node);
+        if (node->level == 0) {
+            ReleaseLeafNumber(node);
+        }
         delete node;
         node = parent;
         emptied = node->RemoveChild(index);
     }
     if (emptied) {
+        if (mRoot->level == 0) {
+            ReleaseLeafNumber(mRoot);
+        }
         delete mRoot;
         mRoot = nullptr;
     } else {
@@ -513,34 +982,51 @@ bool GeoRefMap::GetMapsFromBbox(const BoundingBox& box, std::vector<uint32_t>& m
     if (mRoot == nullptr) {
         return true;
     }
+    RequireWalkDepth();
     const uint16_t limit = level == 0 ? 32 : level;
     const FlatQuery query(box);
-    SearchContext path(mPathLimit);
-    path.Push(mRoot);
     if (query.empty) {
         return true;
     }
+    // The entries of a node worth testing: those of the cells the query
+    // reaches. A query whose south lies north of its north passes boxes its
+    // cells do not reach, and tests every entry.
+    const bool useCells = !IsInvertedFlat(query.flat);
+    auto worthTesting = [&](const GeoRefNode& node) {
+        const uint32_t all = node.count == 32 ? ~0U : (1U << node.count) - 1;
+        if (!useCells) {
+            return all;
+        }
+        const GeoRefGrid& grid = node.grid;
+        uint32_t found = grid.always;
+        if (grid.framed) {
+            for (uint64_t cells = CellsOfBox(grid, query.flat); cells != 0; cells &= cells - 1) {
+                found |= grid.cells[std::countr_zero(cells)];
+            }
+        }
+        return found & all;
+    };
+    std::vector<LeafVisit> visits;
+    visits.reserve(64);
+    if (mRoot->level == 0) {
+        AddLeafVisit(
+            visits, mRoot,
+            useCells && mRoot->grid.framed ? CellsOfBox(mRoot->grid, query.flat) : ~uint64_t{0},
+            false);
+        ReportLeaves(visits, query, useCells, limit, mapIds);
+        return true;
+    }
+    SearchContext path(mPathLimit);
+    path.Push(mRoot, worthTesting(*mRoot));
     // A node entered through an entry that the query holds whole, at levels
-    // within the limit, reports everything below it unchecked: its depth in
-    // the path is remembered here.
+    // within the limit, has everything below it reported unchecked: its
+    // depth in the path is remembered here.
     int wholeFrom = -1;
     while (!path.Empty()) {
         PathStep& step = path.Top();
         const GeoRefNode* node = step.node;
-        if (node->level == 0) {
-            const GeoRefChild* entry = node->entries;
-            const GeoRefChild* const end = entry + node->count;
-            if (wholeFrom >= 0) {
-                for (; entry != end; ++entry) {
-                    mapIds.push_back(entry->mapId);
-                }
-            } else {
-                for (; entry != end; ++entry) {
-                    if (query.Passes(*entry, limit)) {
-                        mapIds.push_back(entry->mapId);
-                    }
-                }
-            }
+        if (node->level == 1) {
+            ListLeaves(*node, step.pending, wholeFrom >= 0, query, useCells, limit, visits);
             step.index = node->count;
         }
         if (step.index >= node->count) {
@@ -554,25 +1040,41 @@ bool GeoRefMap::GetMapsFromBbox(const BoundingBox& box, std::vector<uint32_t>& m
             continue;
         }
         if (wholeFrom >= 0) {
-            path.Push(node->entries[step.index].node);
+            path.Push(node->children[step.index].node);
             continue;
         }
         // The entries that lead nowhere are passed over here, without a trip
-        // through the path.
-        uint16_t index = step.index;
-        while (index < node->count && (node->entries[index].minLevel > limit ||
-                                       !query.Overlaps(node->entries[index].box))) {
-            ++index;
+        // through the path; step.index is then the entry taken.
+        uint32_t pending = step.pending;
+        uint16_t index = node->count;
+        while (pending != 0) {
+            const auto i = static_cast<uint16_t>(std::countr_zero(pending));
+            pending &= pending - 1;
+            const GeoRefChild& entry = node->entries[i];
+            if (entry.minLevel <= limit && query.Overlaps(entry.box)) {
+                const GeoRefChildNode& child = node->children[i];
+                if (!useCells || child.always || !child.framed ||
+                    MeetsFineCells(child, query.flat) ||
+                    (entry.maxLevel <= limit && query.Contains(entry.box))) {
+                    index = i;
+                    break;
+                }
+            }
         }
+        step.pending = pending;
         step.index = index;
         if (index < node->count) {
             const GeoRefChild& entry = node->entries[index];
-            path.Push(entry.node);
+            GeoRefNode* child = node->children[index].node;
+            path.Push(child);
             if (entry.maxLevel <= limit && query.Contains(entry.box)) {
                 wholeFrom = path.Size() - 1;
+            } else {
+                path.Top().pending = worthTesting(*child);
             }
         }
     }
+    ReportLeaves(visits, query, useCells, limit, mapIds);
     return true;
 }
 
@@ -587,6 +1089,8 @@ bool GeoRefMap::Clear() {
     FreeTree(mRoot);
     mRoot = nullptr;
     mMapIds.Clear();
+    mLeaves = {};
+    mFreeLeafNumbers = {};
     return true;
 }
 

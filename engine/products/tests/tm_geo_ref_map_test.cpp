@@ -59,8 +59,8 @@ TEST(GeoRefMap, ThirtyThirdInsertSplitsTheLeafUnderALevelOneRoot) {
     ASSERT_EQ(root->level, 1);
     ASSERT_EQ(root->count, 2);
     // The old root keeps 17 entries and comes first; the new node has 16.
-    EXPECT_EQ(root->entries[0].node->count, 17);
-    EXPECT_EQ(root->entries[1].node->count, 16);
+    EXPECT_EQ(root->children[0].node->count, 17);
+    EXPECT_EQ(root->children[1].node->count, 16);
     EXPECT_EQ(root->entries[0].minLevel, 10);
     EXPECT_EQ(root->entries[0].maxLevel, 10);
     std::vector<uint32_t> all(33);
@@ -232,6 +232,72 @@ TEST(GeoRefMap, RandomInsertsDeletesAndSearchesAgreeWithBruteForce) {
         }
     }
     EXPECT_EQ(map.Size(), entries.size());
+    check();
+}
+
+// Boxes a search must not be misled by: across the antimeridian, the whole
+// circle, a south north of its north, a point, an invalid latitude.
+BoundingBox OddBox(std::mt19937& random) {
+    std::uniform_int_distribution<int> kind(0, 9);
+    std::uniform_int_distribution<int32_t> any(INT32_MIN, INT32_MAX);
+    std::uniform_int_distribution<int32_t> latitude(Sc(-89), Sc(89));
+    const int32_t south = latitude(random);
+    const int32_t west = any(random);
+    switch (kind(random)) {
+        case 0:
+            return BoundingBox(INT32_MIN, south, INT32_MAX, south + Sc(3));
+        case 1:
+            return BoundingBox(west, south, west + Sc(2), south - Sc(1));
+        case 2:
+            return BoundingBox(west, south, west, south);
+        case 3:
+            return BoundingBox(west, Velmarsh::Razurarez::Semicircles::kInvalidLatitude,
+                               west + Sc(1), south);
+        case 4:
+            return BoundingBox(west, south, west - Sc(1), south + Sc(1));  // nearly all round
+        default:
+            return RandomBox(random);
+    }
+}
+
+// The search skips what its cells rule out; what it reports, and in which
+// order, is what the plain walk of the same tree reports.
+TEST(GeoRefMap, SearchesReportWhatThePlainWalkReportsInItsOrder) {
+    std::mt19937 random(1228);
+    std::uniform_int_distribution<int> levelOf(1, 34);
+    GeoRefMap map;
+    std::vector<uint32_t> ids;
+    auto check = [&] {
+        for (int q = 0; q < 400; ++q) {
+            const BoundingBox query = q % 2 == 0 ? OddBox(random) : RandomBox(random);
+            const auto level = static_cast<uint8_t>(q % 3 == 0 ? 0 : levelOf(random));
+            std::vector<uint32_t> found;
+            map.GetMapsFromBbox(query, found, level);
+            ASSERT_EQ(found, GeoRefMapTestAccess::WalkForTests(map, query, level));
+            const Point at{query.south, query.west};
+            found.clear();
+            map.GetMapsFromPnt(at, found, level);
+            ASSERT_EQ(
+                found,
+                GeoRefMapTestAccess::WalkForTests(
+                    map, BoundingBox(at.longitude, at.latitude, at.longitude, at.latitude), level));
+        }
+    };
+    for (uint32_t id = 1; id <= 4000; ++id) {
+        map.Insert(id, id % 5 == 0 ? OddBox(random) : RandomBox(random),
+                   static_cast<uint8_t>(levelOf(random)));
+        ids.push_back(id);
+    }
+    check();
+    std::shuffle(ids.begin(), ids.end(), random);
+    for (size_t i = 0; i < 2500; ++i) {
+        map.Delete(ids[i]);
+    }
+    check();
+    for (uint32_t id = 4001; id <= 6000; ++id) {
+        map.Insert(id, id % 5 == 0 ? OddBox(random) : RandomBox(random),
+                   static_cast<uint8_t>(levelOf(random)));
+    }
     check();
 }
 
