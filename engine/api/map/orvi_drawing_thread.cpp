@@ -705,9 +705,13 @@ void OrviDrawingThread::drawTextDidFinish(const OrviMercatorSquare& square, bool
         }
         // A screen of labels is megabytes, and while a pan draws ahead one
         // comes every few frames: the picture replaced is let go elsewhere.
+        // A report of a picture already shown (the first and the last of a
+        // drawing can come in one turn of the main queue) lets go of nothing:
+        // sent away, that reference would keep the shown picture held beside
+        // the layer until the other thread ran.
         host::ImageRef replaced = textLayer_->contents();
         textLayer_->setContents(textLayerContentImage_);
-        MapTile::letGoOffMainThread(std::move(replaced));
+        if (replaced != textLayerContentImage_) MapTile::letGoOffMainThread(std::move(replaced));
         if (OrviContainerView* container = mapManager_->containerView()) {
             textLayer_->setPosition(container->nearViewPointForGeoPoint(square.center));
             // On top of the tiles.
