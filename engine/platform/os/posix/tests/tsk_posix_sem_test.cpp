@@ -503,8 +503,10 @@ TEST_F(TskRwl, FreeLockWriter_TimeoutsOfTheWaitingReturnTwo) {
         std::atomic<TSK_id> waiter{nullptr};
         std::atomic<int> result{-1};
         std::thread thread([&] {
-            waiter = TSK_get_id();
             EXPECT_EQ(TSK_rwl_lock(&rwl_, type, 0), 2) << "a time-out of 0 only tries";
+            // Named only now: that try waits on the condition for an instant
+            // too, and the clock must not move before the timed lock reads it.
+            waiter = TSK_get_id();
             result = TSK_rwl_lock(&rwl_, type, 100);
         });
         ASSERT_TRUE(
