@@ -5,10 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <memory>
 #include <set>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "host/store/host_atomic_file.h"
@@ -19,6 +22,7 @@ namespace {
 constexpr unsigned long kMaxEntryNameBytes = 4096;
 constexpr std::size_t kReadChunkBytes = 64 * 1024;
 constexpr unsigned kHostUnix = 3;  // "made by" system of the upper byte
+constexpr std::size_t kSyncThreads = 8;
 
 struct ZipCloser {
     void operator()(void* zip) const { unzClose(zip); }
@@ -94,10 +98,13 @@ ZipStatus ListEntries(void* zip, const ZipOptions& options, std::vector<Entry>& 
 }
 
 // The unpacked files not yet in place: written and closed beside their
-// names, their writing-back started. Placing them syncs their file system
-// once, renames each onto its name and syncs each folder once, so that the
+// names, their writing-back started. Placing them syncs each one's data,
+// renames each onto its name and syncs each folder once, so that the
 // archive's files are as durable as if each had been synced and renamed on
-// its own, for one wait for the disk instead of two per file.
+// its own. The writing-back of every file is under way before the first
+// sync waits, so the waits overlap instead of adding up, and only the
+// archive's own files are waited for (a sync of their whole file system
+// would wait for whatever else is being written to the disk as well).
 class PendingFiles {
 public:
     // Whether path, or a folder on its way, is the name of a pending file:
@@ -124,18 +131,7 @@ public:
             const std::size_t slash = target.find_last_of('/');
             folders.insert(slash == std::string::npos ? "." : target.substr(0, slash + 1));
         }
-        bool ok = true;
-        std::set<dev_t> synced;
-        for (const std::string& folder : folders) {
-            const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            struct stat info {};
-            if (fd < 0 || ::fstat(fd, &info) != 0) {
-                ok = false;
-            } else if (synced.insert(info.st_dev).second && ::syncfs(fd) != 0) {
-                ok = false;
-            }
-            if (fd >= 0) ::close(fd);
-        }
+        bool ok = SyncAll();
         for (auto& writer : writers_) {
             ok = ok && writer->Commit();
         }
@@ -155,6 +151,28 @@ public:
     }
 
 private:
+    // Syncs every temporary's data: false when one could not be. A few
+    // threads share the files, so that the disk's cache flushes of
+    // concurrent syncs are merged instead of made one after another.
+    bool SyncAll() const {
+        std::atomic<std::size_t> next{0};
+        std::atomic<bool> ok{true};
+        const auto work = [&] {
+            for (std::size_t i = next++; i < writers_.size() && ok.load(); i = next++) {
+                const int fd = ::open(writers_[i]->temporaryPath().c_str(), O_RDONLY | O_CLOEXEC);
+                if (fd < 0 || ::fdatasync(fd) != 0) ok = false;
+                if (fd >= 0) ::close(fd);
+            }
+        };
+        const std::size_t helpers = std::min<std::size_t>(kSyncThreads, writers_.size()) - 1;
+        std::vector<std::thread> threads;
+        threads.reserve(helpers);
+        for (std::size_t t = 0; t < helpers; ++t) threads.emplace_back(work);
+        work();
+        for (std::thread& thread : threads) thread.join();
+        return ok.load();
+    }
+
     std::vector<std::unique_ptr<AtomicFileWriter>> writers_;
     std::set<std::string> targets_;
 };

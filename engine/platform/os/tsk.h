@@ -186,21 +186,21 @@ void TSK_tls_pwrdn();
 constexpr uint32_t TSK_SMPHR_SIGNATURE = 0x0AF1A323;
 
 struct TSK_smphr_type {
-    pthread_mutex_t lock;  // recursive
+    pthread_mutex_t lock;  // plain: taken once by the outermost reservation
     const char* name;      // labels the semaphore in dumps ("&queue->smphr")
     uint8_t kind;          // always 1
     uint32_t signature;    // TSK_SMPHR_SIGNATURE while valid
     TSK_id owner;          // null when free
-    uint16_t count;        // the owner's nesting count
+    uint16_t count;        // the owner's nesting count (the lock's own is 1)
 };
 
 #define TSK_SMPHR_NAME_STR2_(x) #x
 #define TSK_SMPHR_NAME_STR_(x) TSK_SMPHR_NAME_STR2_(x)
 // Initialiser of a statically defined semaphore, named "<file>: <line>".
-#define TSK_SMPHR_STATIC_INIT                                                                   \
-    {                                                                                           \
-        PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP, __FILE__ ": " TSK_SMPHR_NAME_STR_(__LINE__), 1, \
-            TSK_SMPHR_SIGNATURE, nullptr, 0                                                     \
+#define TSK_SMPHR_STATIC_INIT                                                      \
+    {                                                                              \
+        PTHREAD_MUTEX_INITIALIZER, __FILE__ ": " TSK_SMPHR_NAME_STR_(__LINE__), 1, \
+            TSK_SMPHR_SIGNATURE, nullptr, 0                                        \
     }
 
 // 0, or the platform's error when it refused (the semaphore stays invalid).
@@ -242,21 +242,24 @@ constexpr uint8_t TSK_RWL_EXCLUSIVE = 2;
 //
 // Readers come and go without a lock: `readers` and `writer_pending` are a
 // handshake, both accessed atomically. A reader counts itself in `readers`
-// and then looks at `writer_pending`; a writer (holding excl_smphr) sets
-// `writer_pending` and then looks at `readers`. Whichever comes second sees
-// the other, so a reader backs out and queues on excl_smphr, or the writer
-// waits on `cond` until the count drops to 0.
+// and then looks at `writer_pending`; a writer sets `writer_pending` and then
+// looks at `readers`. Whichever comes second sees the other, so a reader
+// backs out and queues on excl_smphr, or the writer waits on `cond` until the
+// count drops to 0 (or, entering without excl_smphr, backs out and queues).
+// A writer finding the lock free takes `writer_pending` alone; one that has
+// to wait queues on excl_smphr and holds it to its last unlock.
 struct TSK_rwl_type {
     uint8_t lock_type;  // TSK_RWL_EXCLUSIVE while a writer is in, else TSK_RWL_FREE
     const char* name;
     uint32_t readers;         // readers inside (and, for an instant, one backing out)
-    uint32_t writer_pending;  // 1 from a writer's entry to its last unlock
+    uint32_t writer_pending;  // bit 0 from a writer's entry to its last unlock; bit 1
+                              // while excl_smphr's holder waits for that writer
     int32_t writer_count;
     TSK_id writer;
-    TSK_cond_type cond;          // "&lock->cond": the last reader left
+    TSK_cond_type cond;          // "&lock->cond": the last reader or a writer left
     TSK_smphr_type state_smphr;  // "&lock->state_smphr": guards the wait on cond
-    TSK_smphr_type excl_smphr;   // "&lock->excl_smphr": held by the writer, who alone
-                                 // writes the writer fields
+    TSK_smphr_type excl_smphr;   // "&lock->excl_smphr": the queue of writers, and of
+                                 // readers that found one; held by a writer that waited
 };
 
 void TSK_rwl_init_ex(TSK_rwl_type* lock, const char* name);

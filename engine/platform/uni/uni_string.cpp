@@ -34,10 +34,14 @@ constexpr size_t blockBytes(uint64_t capacity) {
 }
 
 // Capacities of the text and the allocation are exact to the caller; behind
-// them the allocation keeps slack, so that a string built by appending grows
-// its allocation by half each time it runs out instead of on every append.
+// them the allocation keeps slack, so that a string built by appending
+// doubles its allocation each time it runs out instead of growing on every
+// append. The first block of an appended string holds a path or a sentence
+// (small allocations are cheap to over-size, costly to repeat).
 uint64_t appendGrowth(uint64_t capacity, uint64_t needed) {
-    uint64_t grown = capacity + capacity / 2;
+    constexpr uint64_t kFirstAppendRoom = 103;  // a 128-byte allocation
+    uint64_t grown = capacity * 2;
+    if (grown < kFirstAppendRoom) grown = kFirstAppendRoom;
     return grown > needed ? grown : needed;
 }
 
@@ -136,7 +140,8 @@ void String::detachBlock() {
     if (!isBlock()) return;
     Block* old = block();
     if (isUnique(old)) return;
-    Block* b = allocBlock<Block>(old->capacity, old->length, old->capacity);
+    const uint64_t cap = capacityOf(old);
+    Block* b = allocBlock<Block>(cap, old->length, cap);
     std::memcpy(b->text(), old->text(), old->length + 1);
     m_word = reinterpret_cast<uintptr_t>(b);
     dropBlock(old);
@@ -176,7 +181,7 @@ void String::reserve(uint64_t n) { reserveRoom(n, false); }
 void String::shrinkToFit() {
     if (!isBlock()) return;
     Block* b = block();
-    if (b->capacity == b->length) return;
+    if (capacityOf(b) == b->length) return;
     b->capacity = b->length;
     if (blockBytes(b->length) < uint64_t{b->allocUnits} * kAllocUnit) {
         b = growBlock(b, b->length);  // down to the smaller size
@@ -207,7 +212,7 @@ void String::setSize(uint64_t n) noexcept { setLength(n); }
 void String::assignBytes(const char* s, uint64_t n) {
     if (isBlock() && !isUnique(block())) {
         Block* old = block();
-        uint64_t cap = old->capacity > n ? old->capacity : n;
+        uint64_t cap = capacityOf(old) > n ? capacityOf(old) : n;
         Block* b = allocBlock<Block>(cap, n, cap);
         std::memcpy(b->text(), s, n);
         b->text()[n] = '\0';
@@ -310,7 +315,6 @@ void String::appendBytes(const char* s, uint64_t n) {
             std::memmove(t + oldLen, s, n);
             t[newLen] = '\0';
             b->length = newLen;
-            if (b->capacity < newLen) b->capacity = newLen;
             return;
         }
     }

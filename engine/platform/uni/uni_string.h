@@ -75,7 +75,7 @@ public:
     }
     uint64_t capacity() const noexcept {
         if (m_word & 1u) return kInlineCapacity;
-        return m_word ? block()->capacity : 0;
+        return m_word ? capacityOf(block()) : 0;
     }
     // A length of 0 and a first byte NUL count alike as empty.
     bool empty() const noexcept { return size() == 0 || cString()[0] == '\0'; }
@@ -112,7 +112,7 @@ public:
     }
     String& operator+=(const String& o);
     String& operator+=(char c) {
-        if (!appendInPlace(&c, 1)) appendSlow(&c, 1);
+        if (!appendCharInPlace(c)) appendSlow(&c, 1);
         return *this;
     }
     String operator+(const String& o) const;
@@ -210,7 +210,7 @@ private:
         int32_t refs;         // changed only through atomic operations
         uint32_t allocUnits;  // size of the allocation in 16-byte units
         uint64_t length;
-        uint64_t capacity;
+        uint64_t capacity;  // as reserved; capacityOf is what callers see
         char* text() noexcept { return reinterpret_cast<char*>(this + 1); }
     };
     static constexpr uint64_t kInlineCapacity = 6;
@@ -218,6 +218,12 @@ private:
     static constexpr uint64_t kBlockHeaderBytes = 24;
     static constexpr uint64_t kAllocUnit = 16;
 
+    // The capacity a caller sees: what it reserved, or the length appends
+    // took past that (kept out of the field, so that an append writes only
+    // the text and the length).
+    static uint64_t capacityOf(const Block* b) noexcept {
+        return b->capacity > b->length ? b->capacity : b->length;
+    }
     // Text bytes the block's allocation holds beyond its header and NUL.
     static uint64_t roomOf(const Block* b) noexcept {
         return uint64_t{b->allocUnits} * kAllocUnit - kBlockHeaderBytes - 1;
@@ -234,7 +240,30 @@ private:
         std::memmove(t + b->length, s, n);
         t[newLen] = '\0';
         b->length = newLen;
-        if (b->capacity < newLen) b->capacity = newLen;
+        return true;
+    }
+    // The same for one byte, kept in a register: a string built a byte at a
+    // time fills its inline form and then its block without a call. A NUL
+    // byte appends nothing, as for text.
+    bool appendCharInPlace(char c) noexcept {
+        if (c == '\0') return false;
+        if (m_word & 1u) {
+            const uint64_t len = (m_word & 0xFFu) >> 1;
+            if (len >= kInlineCapacity) return false;
+            char* t = inlineText();
+            t[len] = c;
+            t[len + 1] = '\0';
+            m_word += 2;  // the length in the first byte, above its form bit
+            return true;
+        }
+        if (m_word == 0) return false;
+        Block* b = block();
+        const uint64_t len = b->length;
+        if (len >= roomOf(b) || __atomic_load_n(&b->refs, __ATOMIC_ACQUIRE) != 1) return false;
+        char* t = b->text();
+        t[len] = c;
+        t[len + 1] = '\0';
+        b->length = len + 1;
         return true;
     }
     void appendSlow(const char* s, uint64_t n);

@@ -4,6 +4,13 @@
 // A semaphore's owner and count change only under its lock. The owner is
 // also read by tasks that do not hold the lock (a release by a stranger, the
 // status of a task waiting for it), so it is accessed atomically.
+//
+// The nesting is the semaphore's own: its mutex is a plain one, taken by the
+// outermost reservation and given back by the last release, and a nested
+// reservation only counts. Only the owner ever stores itself as the owner,
+// so a task that reads itself there holds the semaphore, whatever other
+// tasks do meanwhile. A plain mutex takes and gives back in one atomic
+// operation each, where a recursive one first looks at its own owner.
 
 #include <atomic>
 #include <cerrno>
@@ -26,12 +33,15 @@ void store_owner(TSK_smphr_type* s, TSK_id owner) {
 
 bool valid(const TSK_smphr_type* s) { return s != nullptr && s->signature == TSK_SMPHR_SIGNATURE; }
 
-// Counts a reservation just taken by `me`.
+// Counts the outermost reservation, just taken by `me`.
 void count_reservation(TSK_smphr_type* s, TSK_id me) {
-    if (s->count++ == 0) {
-        store_owner(s, me);
-    }
+    s->count = 1;
+    store_owner(s, me);
 }
+
+// True when `me` already holds the semaphore; then the reservation nests
+// (refused at the count's limit, where it would wrap).
+bool holds(TSK_smphr_type* s, TSK_id me) { return me != nullptr && load_owner(s) == me; }
 
 int timed_lock(TSK_smphr_type* s, int32_t timeout_ms) {
     // Elapsed time is always measured from the one start reading of the
@@ -92,10 +102,17 @@ int reserve_smphr(TSK_smphr_type* semaphore, int32_t timeout_ms, TSK_id me) {
         RTL_rprt_trap(RTL_TRAP_SMPHR_INVALID, 0);
         return 2;
     }
-    // Most reservations find the semaphore free (or already the caller's):
-    // one attempt takes it. Only a task that has to wait is marked as
-    // waiting for it, which is what its status shows, and marking costs two
-    // passes through the task record's lock.
+    if (holds(semaphore, me)) {
+        if (semaphore->count == UINT16_MAX) {
+            return 2;
+        }
+        semaphore->count += 1;
+        return 0;
+    }
+    // Most reservations find the semaphore free: one attempt takes it. Only
+    // a task that has to wait is marked as waiting for it, which is what its
+    // status shows, and marking costs two passes through the task record's
+    // lock.
     int rc = pthread_mutex_trylock(&semaphore->lock);
     if (rc == EBUSY && (timeout_ms == -1 || timeout_ms > 0)) {
         rc = wait_for_smphr(semaphore, timeout_ms, me);
@@ -116,9 +133,10 @@ int release_smphr(TSK_smphr_type* semaphore, void* caller, TSK_id me) {
         RTL_rprt_trap(RTL_TRAP_SMPHR_NOT_HELD, 2, semaphore, caller);
         return EPERM;
     }
-    if (--semaphore->count == 0) {
-        store_owner(semaphore, nullptr);
+    if (--semaphore->count != 0) {
+        return 0;
     }
+    store_owner(semaphore, nullptr);
     return pthread_mutex_unlock(&semaphore->lock);
 }
 
@@ -129,13 +147,7 @@ int release_smphr(TSK_smphr_type* semaphore, void* caller, TSK_id me) {
 
 int TSK_init_smphr(TSK_smphr_type* semaphore) {
     semaphore->signature = 0;
-    pthread_mutexattr_t attr;
-    int rc = pthread_mutexattr_init(&attr);
-    if (rc == 0) {
-        pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
-        rc = pthread_mutex_init(&semaphore->lock, &attr);
-        pthread_mutexattr_destroy(&attr);
-    }
+    const int rc = pthread_mutex_init(&semaphore->lock, nullptr);
     if (rc != 0) {
         RTL_rprt_trap(RTL_TRAP_SMPHR_INVALID, 0);
         return rc;
@@ -173,10 +185,18 @@ int TSK_reserve_avbl_smphr(TSK_smphr_type* semaphore) {
         RTL_rprt_trap(RTL_TRAP_SMPHR_INVALID, 0);
         return 0;
     }
+    TSK_id me = current_task();
+    if (holds(semaphore, me)) {
+        if (semaphore->count == UINT16_MAX) {
+            return 0;
+        }
+        semaphore->count += 1;
+        return 1;
+    }
     if (pthread_mutex_trylock(&semaphore->lock) != 0) {
         return 0;
     }
-    count_reservation(semaphore, current_task());
+    count_reservation(semaphore, me);
     return 1;
 }
 
@@ -270,23 +290,26 @@ int TSK_wait_cond_wto(TSK_cond_type* condition, TSK_smphr_type* semaphore, uint3
 //
 // A reader's way in and out is one atomic increment or decrement of
 // `readers` and a look at `writer_pending` (see TSK_rwl_type): no lock is
-// taken while no writer is about. A writer reserves the exclusive semaphore
-// (which queues writers, and readers that found a writer), raises
-// `writer_pending` and waits on the condition, under the state semaphore,
-// until `readers` is 0. The reader that brings the count to 0 while a
-// writer is pending signals the condition under the state semaphore, so the
-// writer either sees the count at 0 before it waits or is already waiting
-// when the signal comes: no wake-up is lost. Both sides enter with
-// sequentially consistent accesses, which the handshake needs (a write
-// followed by a read of the other word); lowering `writer_pending` again
-// only has to publish the writer's work, so it is a release.
+// taken while no writer is about. A writer that finds the lock free takes
+// bit 0 of `writer_pending` from 0 in one compare-and-swap and finds
+// `readers` at 0: in, without a semaphore or the clock, and out again by
+// clearing the word. A writer that finds a reader inside or another writer
+// about backs out and queues on the exclusive semaphore (which also queues
+// the readers that found a writer); holding it, it waits under the state
+// semaphore until the writer without it has gone (bit 1 asks that writer to
+// signal `cond` when it goes), takes bit 0 and waits until `readers` is 0.
+// The reader that brings the count to 0 while a writer is pending signals
+// the condition under the state semaphore, as does a writer leaving with
+// bit 1 set, so the waiter either sees the change before it waits or is
+// already waiting when the signal comes: no wake-up is lost. Only the
+// holder of the exclusive semaphore ever waits on the condition, so a
+// signal always reaches the one task waiting. Both sides of the handshake
+// use sequentially consistent accesses, which it needs (a write followed by
+// a read of the other word).
 //
-// A writer that finds no reader inside needs neither the state semaphore
-// nor the clock: the writer fields are written only by the holder of the
-// exclusive semaphore (handed from writer to writer by its lock), and read
-// without it atomically, so the state semaphore is reserved only by a
-// writer that has to wait on the condition, and the time-out's start is
-// read only when there is a time-out to measure.
+// The writer fields are written only by the writer whose bit 0 is set, and
+// read without a lock atomically; the time-out's start is read only when
+// there is a time-out to measure.
 
 void TSK_rwl_init_ex(TSK_rwl_type* lock, const char* name) {
     TSK_init_smphr(&lock->state_smphr);
@@ -356,6 +379,9 @@ void store_writer(TSK_rwl_type* lock, TSK_id writer) {
     std::atomic_ref<TSK_id>(lock->writer).store(writer, std::memory_order_relaxed);
 }
 
+constexpr uint32_t kWriterIn = 1;       // a writer is in or entering
+constexpr uint32_t kWriterAwaited = 2;  // the exclusive semaphore's holder waits for it
+
 // Wakes the pending writer when `left` was the last reader's count.
 void wake_writer_after(TSK_rwl_type* lock, uint32_t left) {
     if (left == 0 && pending_of(lock).load(std::memory_order_seq_cst) != 0) {
@@ -377,6 +403,68 @@ bool leave_as_reader(TSK_rwl_type* lock) {
     return true;
 }
 
+// Clears the writer's bit, publishing its work, and wakes the exclusive
+// semaphore's holder when it waits for that.
+void clear_pending(TSK_rwl_type* lock) {
+    if ((pending_of(lock).exchange(0, std::memory_order_acq_rel) & kWriterAwaited) != 0) {
+        const StateHold state(lock);
+        TSK_signal_cond(&lock->cond);
+    }
+}
+
+// The start of a time-out for a wait: the timer point `t0` read on entry
+// when the time-out runs; a time-out of 0 (or below -1) ends at the first
+// wait, its deadline being already due.
+uint32_t wait_start(int32_t timeout_ms, uint32_t t0) {
+    if (timeout_ms == -1) {
+        return 0;  // no deadline
+    }
+    return timeout_ms > 0 ? t0 : TSK_get_timer();
+}
+
+// Waits on the condition, under the state semaphore held by `me`: 0, or 2
+// when the time-out (from the timer point `start`) passed.
+int wait_on_cond(TSK_rwl_type* lock, int32_t timeout_ms, uint32_t start) {
+    const int rc = timeout_ms == -1 ? TSK_wait_cond(&lock->cond, &lock->state_smphr)
+                                    : TSK_wait_cond_wto(&lock->cond, &lock->state_smphr,
+                                                        start + static_cast<uint32_t>(timeout_ms));
+    return rc == 0 ? 0 : 2;
+}
+
+// The holder `me` of the exclusive semaphore waits until no writer is in (a
+// writer that came in without the semaphore); 0, or 2 at the time-out.
+int wait_for_writer(TSK_rwl_type* lock, int32_t timeout_ms, uint32_t start, TSK_id me,
+                    void* caller) {
+    reserve_smphr(&lock->state_smphr, -1, me);
+    int rc = 0;
+    uint32_t pending = pending_of(lock).load(std::memory_order_seq_cst);
+    while (rc == 0 && pending != 0) {
+        if ((pending & kWriterAwaited) == 0 &&
+            !pending_of(lock).compare_exchange_weak(pending, pending | kWriterAwaited,
+                                                    std::memory_order_seq_cst)) {
+            continue;  // the word changed: look again
+        }
+        rc = wait_on_cond(lock, timeout_ms, start);
+        pending = pending_of(lock).load(std::memory_order_seq_cst);
+    }
+    release_smphr(&lock->state_smphr, caller, me);
+    return rc;
+}
+
+// The holder `me` of the exclusive semaphore takes the writer's bit, after
+// any writer that came in without the semaphore; 0, or 2 at the time-out.
+int take_pending(TSK_rwl_type* lock, int32_t timeout_ms, uint32_t t0, TSK_id me, void* caller) {
+    for (;;) {
+        uint32_t free = 0;
+        if (pending_of(lock).compare_exchange_strong(free, kWriterIn, std::memory_order_seq_cst)) {
+            return 0;
+        }
+        if (wait_for_writer(lock, timeout_ms, wait_start(timeout_ms, t0), me, caller) != 0) {
+            return 2;
+        }
+    }
+}
+
 int lock_shared(TSK_rwl_type* lock, int32_t timeout_ms, void* caller) {
     // No writer about: counted in and done. A reader that finds a writer
     // pending after counting itself backs out and queues behind the writer.
@@ -390,21 +478,33 @@ int lock_shared(TSK_rwl_type* lock, int32_t timeout_ms, void* caller) {
     }
 
     TSK_id me = current_task();
+    TSK_id writer = load_writer(lock);
+    if (writer != nullptr && writer == me) {
+        // Counting a reader over its own write lock would turn the lock
+        // shared under the writer: refused, before the exclusive semaphore
+        // (which a reader waiting for this writer may hold).
+        RTL_rprt_trap(RTL_TRAP_RWL_WRITER_READS, 1, writer);
+        return 2;
+    }
+    const uint32_t t0 = timeout_ms > 0 ? TSK_get_timer() : 0;
     const int rc = reserve_smphr(&lock->excl_smphr, timeout_ms, me);
     if (rc != 0) {
         return rc;
     }
-    // With the exclusive semaphore held no writer is pending, unless the
-    // caller is the writer itself (the semaphore is recursive).
-    TSK_id writer = load_writer(lock);
-    if (writer != nullptr && writer == me) {
-        // Counting a reader over its own write lock would turn the lock
-        // shared under the writer: refused.
-        release_smphr(&lock->excl_smphr, caller, me);
-        RTL_rprt_trap(RTL_TRAP_RWL_WRITER_READS, 1, writer);
-        return 2;
+    // A writer that came in without the semaphore may be in: the reader
+    // stays out of its way until it goes. No writer waits for the readers
+    // meanwhile (that takes the semaphore), so backing out wakes nobody.
+    for (;;) {
+        readers_of(lock).fetch_add(1, std::memory_order_seq_cst);
+        if (pending_of(lock).load(std::memory_order_seq_cst) == 0) {
+            break;
+        }
+        readers_of(lock).fetch_sub(1, std::memory_order_seq_cst);
+        if (wait_for_writer(lock, timeout_ms, wait_start(timeout_ms, t0), me, caller) != 0) {
+            release_smphr(&lock->excl_smphr, caller, me);
+            return 2;
+        }
     }
-    readers_of(lock).fetch_add(1, std::memory_order_seq_cst);
     release_smphr(&lock->excl_smphr, caller, me);
     return 0;
 }
@@ -415,47 +515,59 @@ int lock_shared(TSK_rwl_type* lock, int32_t timeout_ms, void* caller) {
 int wait_for_readers(TSK_rwl_type* lock, int32_t timeout_ms, uint32_t start, TSK_id me,
                      void* caller) {
     reserve_smphr(&lock->state_smphr, -1, me);
-    while (readers_of(lock).load(std::memory_order_seq_cst) != 0) {
-        const int wrc = timeout_ms == -1
-                            ? TSK_wait_cond(&lock->cond, &lock->state_smphr)
-                            : TSK_wait_cond_wto(&lock->cond, &lock->state_smphr,
-                                                start + static_cast<uint32_t>(timeout_ms));
-        if (wrc != 0) {
-            release_smphr(&lock->state_smphr, caller, me);
-            return 2;
-        }
+    int rc = 0;
+    while (rc == 0 && readers_of(lock).load(std::memory_order_seq_cst) != 0) {
+        rc = wait_on_cond(lock, timeout_ms, start);
     }
     release_smphr(&lock->state_smphr, caller, me);
-    return 0;
+    return rc;
+}
+
+// The writer `me` is in: the fields that say so.
+void enter_as_writer(TSK_rwl_type* lock, TSK_id me) {
+    store_lock_type(lock, TSK_RWL_EXCLUSIVE);
+    store_writer(lock, me);
+    lock->writer_count = 1;
 }
 
 int lock_exclusive(TSK_rwl_type* lock, int32_t timeout_ms, void* caller) {
+    TSK_id me = current_task();
+    if (me != nullptr && load_writer(lock) == me) {
+        // The writer locks again: no reader can be inside.
+        lock->writer_count += 1;
+        return 0;
+    }
+    // Nobody about: the writer's bit taken from 0, and no reader inside.
+    uint32_t free = 0;
+    if (pending_of(lock).compare_exchange_strong(free, kWriterIn, std::memory_order_seq_cst,
+                                                 std::memory_order_relaxed)) {
+        if (readers_of(lock).load(std::memory_order_seq_cst) == 0) {
+            enter_as_writer(lock, me);
+            return 0;
+        }
+        // Readers inside: the writer waits as one that queued.
+        clear_pending(lock);
+    }
+
     // A time-out above 0 runs from here; any other has no span to measure.
     const uint32_t t0 = timeout_ms > 0 ? TSK_get_timer() : 0;
-    TSK_id me = current_task();
     const int rc = reserve_smphr(&lock->excl_smphr, timeout_ms, me);
     if (rc != 0) {
         return rc;
     }
-    if (load_writer(lock) != me) {
-        pending_of(lock).store(1, std::memory_order_seq_cst);
-        if (readers_of(lock).load(std::memory_order_seq_cst) != 0) {
-            // A time-out of 0 (or below -1) ends at the first wait that
-            // finds a reader: its deadline is already due.
-            const uint32_t start = timeout_ms > 0 ? t0 : TSK_get_timer();
-            if (wait_for_readers(lock, timeout_ms, start, me, caller) != 0) {
-                // Readers that queued behind this writer get in once the
-                // exclusive semaphore goes.
-                pending_of(lock).store(0, std::memory_order_release);
-                release_smphr(&lock->excl_smphr, caller, me);
-                return 2;
-            }
-        }
-        store_lock_type(lock, TSK_RWL_EXCLUSIVE);
-        store_writer(lock, me);
+    if (take_pending(lock, timeout_ms, t0, me, caller) != 0) {
+        release_smphr(&lock->excl_smphr, caller, me);
+        return 2;
     }
-    // Else the writer locks again: no reader can be inside.
-    lock->writer_count += 1;
+    if (readers_of(lock).load(std::memory_order_seq_cst) != 0 &&
+        wait_for_readers(lock, timeout_ms, wait_start(timeout_ms, t0), me, caller) != 0) {
+        // Readers that queued behind this writer get in once the exclusive
+        // semaphore goes.
+        clear_pending(lock);
+        release_smphr(&lock->excl_smphr, caller, me);
+        return 2;
+    }
+    enter_as_writer(lock, me);
     return 0;
 }
 
@@ -484,16 +596,19 @@ int TSK_rwl_unlock(TSK_rwl_type* lock) {
             return 0;
         }
     } else if (TSK_id me = current_task(); writer == me) {
-        // The writer fields are cleared before the exclusive semaphore
-        // goes, so a reader or writer let in by the release sees them
-        // settled.
+        // The writer fields are cleared before the writer's bit and the
+        // exclusive semaphore go, so a reader or writer let in sees them
+        // settled. Only a writer that queued holds the semaphore.
         lock->writer_count -= 1;
         if (lock->writer_count == 0) {
             store_lock_type(lock, TSK_RWL_FREE);
             store_writer(lock, nullptr);
-            pending_of(lock).store(0, std::memory_order_release);
+            const bool queued = load_owner(&lock->excl_smphr) == me;
+            clear_pending(lock);
+            if (queued) {
+                release_smphr(&lock->excl_smphr, __builtin_return_address(0), me);
+            }
         }
-        release_smphr(&lock->excl_smphr, __builtin_return_address(0), me);
         return 0;
     }
     const StateHold state(lock);

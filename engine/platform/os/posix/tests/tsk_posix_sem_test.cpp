@@ -85,6 +85,34 @@ TEST_F(TskSmphr, Recursion_KeepsTheOwnerUntilTheLastRelease) {
     EXPECT_EQ(smphr_.count, 0);
 }
 
+// The nesting count is 16 bits wide: a reservation past it is refused
+// instead of wrapping the count to 0, which would leave a semaphore that
+// nobody can release.
+TEST_F(TskSmphr, Recursion_IsRefusedAtTheCountsLimit) {
+    constexpr int kLimit = 65535;
+    for (int i = 0; i < kLimit; ++i) {
+        ASSERT_EQ(TSK_reserve_smphr(&smphr_), 0);
+    }
+    EXPECT_EQ(TSK_reserve_smphr(&smphr_), 2);
+    EXPECT_EQ(TSK_reserve_smphr_wto(&smphr_, 0), 2);
+    EXPECT_EQ(TSK_reserve_avbl_smphr(&smphr_), 0);
+    EXPECT_EQ(smphr_.count, kLimit);
+    EXPECT_EQ(smphr_.owner, TSK_get_id());
+    for (int i = 0; i < kLimit; ++i) {
+        ASSERT_EQ(TSK_release_smphr(&smphr_), 0);
+    }
+    EXPECT_EQ(smphr_.owner, nullptr);
+    std::atomic<int> other{-1};
+    std::thread thread([&] {
+        other = TSK_reserve_smphr_wto(&smphr_, 0);
+        if (other == 0) {
+            TSK_release_smphr(&smphr_);
+        }
+    });
+    thread.join();
+    EXPECT_EQ(other.load(), 0) << "free for another task once released";
+}
+
 TEST_F(TskSmphr, ZeroTimeout_ReturnsAtOnceWhenHeldElsewhere) {
     Holder holder(&smphr_);
     EXPECT_EQ(TSK_reserve_smphr_wto(&smphr_, 0), 2);
@@ -410,6 +438,98 @@ TEST_F(TskRwl, Unlock_OfAnotherTasksWriteLockIsRefused) {
     EXPECT_EQ(rwl_.readers, 0u);
     TSK_rwl_unlock(&rwl_);
     EXPECT_EQ(TSK_rwl_lock_type(&rwl_), TSK_RWL_FREE);
+}
+
+// A writer that found the lock free holds it without the exclusive
+// semaphore; a reader and a second writer that come meanwhile queue (the
+// reader holding the semaphore, waiting for the writer to go) and get in, in
+// turn, once it unlocks. The writer cannot read its own lock meanwhile: that
+// is refused at once, not left waiting for the semaphore the reader holds.
+TEST_F(TskRwl, FreeLockWriter_LetsThoseWhoCameMeanwhileInWhenItGoes) {
+    ASSERT_EQ(TSK_rwl_lock(&rwl_, TSK_RWL_EXCLUSIVE, -1), 0);
+    std::atomic<TSK_id> reader_task{nullptr};
+    std::atomic<TSK_id> writer_task{nullptr};
+    std::atomic<bool> reader_in{false};
+    std::atomic<bool> reader_go{false};
+    std::atomic<bool> writer_in{false};
+    std::atomic<int> overlaps{0};
+
+    std::thread reader([&] {
+        reader_task = TSK_get_id();
+        ASSERT_EQ(TSK_rwl_lock(&rwl_, TSK_RWL_SHARED, -1), 0);
+        if (writer_in.load()) overlaps.fetch_add(1);
+        reader_in = true;
+        while (!reader_go.load()) std::this_thread::yield();
+        TSK_rwl_unlock(&rwl_);
+    });
+    ASSERT_TRUE(eventually(
+        [&] { return reader_task.load() && state_of(reader_task) == TSK_STATE_COND_WAIT; }));
+    std::thread writer([&] {
+        writer_task = TSK_get_id();
+        ASSERT_EQ(TSK_rwl_lock(&rwl_, TSK_RWL_EXCLUSIVE, -1), 0);
+        if (reader_in.load() && !reader_go.load()) overlaps.fetch_add(1);
+        writer_in = true;
+        TSK_rwl_unlock(&rwl_);
+    });
+    ASSERT_TRUE(eventually(
+        [&] { return writer_task.load() && state_of(writer_task) == TSK_STATE_SMPHR_WAIT; }));
+
+    TrapCapture traps;
+    EXPECT_EQ(TSK_rwl_lock(&rwl_, TSK_RWL_SHARED, -1), 2);
+    EXPECT_EQ(traps.last().code, RTL_TRAP_RWL_WRITER_READS);
+    EXPECT_FALSE(reader_in.load());
+    EXPECT_EQ(rwl_.readers, 0u);
+
+    TSK_rwl_unlock(&rwl_);
+    ASSERT_TRUE(eventually([&] { return reader_in.load(); }));
+    EXPECT_FALSE(writer_in.load()) << "the second writer waits for the reader";
+    reader_go = true;
+    ASSERT_TRUE(eventually([&] { return writer_in.load(); }));
+    reader.join();
+    writer.join();
+    EXPECT_EQ(overlaps.load(), 0);
+    EXPECT_EQ(TSK_rwl_lock_type(&rwl_), TSK_RWL_FREE);
+    EXPECT_EQ(rwl_.writer_pending, 0u);
+    EXPECT_EQ(traps.count(), 1u);
+}
+
+// Time-outs of a reader and of a writer waiting for a writer that found the
+// lock free: 2, the lock as it was, the exclusive semaphore free again.
+TEST_F(TskRwl, FreeLockWriter_TimeoutsOfTheWaitingReturnTwo) {
+    VirtualClock clock;
+    ASSERT_EQ(TSK_rwl_lock(&rwl_, TSK_RWL_EXCLUSIVE, -1), 0);
+    for (const int type : {TSK_RWL_SHARED, TSK_RWL_EXCLUSIVE}) {
+        SCOPED_TRACE(type);
+        std::atomic<TSK_id> waiter{nullptr};
+        std::atomic<int> result{-1};
+        std::thread thread([&] {
+            EXPECT_EQ(TSK_rwl_lock(&rwl_, type, 0), 2) << "a time-out of 0 only tries";
+            // Named only now: that try waits on the condition for an instant
+            // too, and the clock must not move before the timed lock reads it.
+            waiter = TSK_get_id();
+            result = TSK_rwl_lock(&rwl_, type, 100);
+        });
+        ASSERT_TRUE(
+            eventually([&] { return waiter.load() && state_of(waiter) == TSK_STATE_COND_WAIT; }));
+        clock.advance_ms(60);
+        EXPECT_EQ(result.load(), -1);
+        clock.advance_ms(50);
+        thread.join();
+        EXPECT_EQ(result.load(), 2);
+        EXPECT_EQ(rwl_.readers, 0u);
+        EXPECT_EQ(TSK_rwl_lock_type(&rwl_), TSK_RWL_EXCLUSIVE);
+        EXPECT_EQ(rwl_.writer, TSK_get_id());
+        EXPECT_EQ(rwl_.excl_smphr.owner, nullptr);
+    }
+    TSK_rwl_unlock(&rwl_);
+    EXPECT_EQ(rwl_.writer_pending, 0u);
+    std::atomic<int> reader{-1};
+    std::thread thread([&] {
+        reader = TSK_rwl_lock(&rwl_, TSK_RWL_SHARED, 0);
+        if (reader == 0) TSK_rwl_unlock(&rwl_);
+    });
+    thread.join();
+    EXPECT_EQ(reader.load(), 0);
 }
 
 // Readers and writers hammer the lock from several threads, all let go at
