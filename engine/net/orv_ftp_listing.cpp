@@ -117,12 +117,12 @@ bool ParseListingResponse(std::string_view text, unsigned currentYear,
             return false;
         }
         std::string_view name = fields[8];
-        if (name == "." || name == "..") continue;
         const char type = fields[0][0];
         if (type == 'l') {
             const std::size_t arrow = name.find(kLinkMarker);
             if (arrow != std::string_view::npos) name = name.substr(0, arrow);
         }
+        if (name == "." || name == ".." || name.empty()) continue;
         S_FILE_INFO entry;
         entry.fileName = UNI::String(name.data(), name.size());
         entry.fileSize = ReadSize(fields[4]);
