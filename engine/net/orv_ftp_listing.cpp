@@ -112,7 +112,9 @@ bool ParseListingResponse(std::string_view text, unsigned currentYear,
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         const std::size_t count = SplitFields(line, fields);
         if (IsSummaryLine(fields, count)) continue;
-        if (count != kFieldCount || fields[0].size() != 10) {
+        // No listing line holds a NUL; the engine's strings would end there.
+        if (count != kFieldCount || fields[0].size() != 10 ||
+            line.find('\0') != std::string_view::npos) {
             entries.clear();
             return false;
         }

@@ -93,7 +93,9 @@ TEST(FtpListingParse, AMalformedLineFailsTheWholeListing) {
         "total many\n",                            // nor a number
         "-rw-r--r-- 1 o g 1 Mar 5 10:30 fine\nnot a listing line at all\n",
     };
-    for (const char* text : kBad) {
+    std::vector<std::string> bad(std::begin(kBad), std::end(kBad));
+    bad.push_back(std::string("drwxr-xr-x 2 o g 4096 Mar 5 10:30 \0hidden\n", 42));
+    for (const std::string& text : bad) {
         SCOPED_TRACE(text);
         std::vector<S_FILE_INFO> entries(3);
         EXPECT_FALSE(ParseListingResponse(text, kYear, entries));
