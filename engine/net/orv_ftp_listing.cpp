@@ -2,7 +2,6 @@
 
 #include <array>
 #include <charconv>
-#include <deque>
 #include <limits>
 #include <string>
 
@@ -100,7 +99,9 @@ bool ParseListingResponse(std::string_view text, unsigned currentYear,
     if (text.empty()) return true;
     entries.clear();
     // Directories go in front in reverse order, the rest behind in order.
-    std::deque<S_FILE_INFO> parsed;
+    std::vector<S_FILE_INFO> folders;
+    std::vector<S_FILE_INFO> files;
+    files.reserve(text.size() / 48);
     std::size_t at = 0;
     Fields fields;
     while (at < text.size()) {
@@ -131,13 +132,13 @@ bool ParseListingResponse(std::string_view text, unsigned currentYear,
         entry.permissions = UNI::String(fields[0].data() + 1, 9);
         entry.isDirectory = type == 'd';
         ReadDate(fields[5], fields[6], fields[7], currentYear, entry.dateTime);
-        if (entry.isDirectory) {
-            parsed.push_front(std::move(entry));
-        } else {
-            parsed.push_back(std::move(entry));
-        }
+        (entry.isDirectory ? folders : files).push_back(std::move(entry));
     }
-    entries.assign(std::make_move_iterator(parsed.begin()), std::make_move_iterator(parsed.end()));
+    entries.reserve(folders.size() + files.size());
+    entries.assign(std::make_move_iterator(folders.rbegin()),
+                   std::make_move_iterator(folders.rend()));
+    entries.insert(entries.end(), std::make_move_iterator(files.begin()),
+                   std::make_move_iterator(files.end()));
     return true;
 }
 
