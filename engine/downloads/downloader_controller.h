@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -25,6 +26,8 @@
 class BaseNotification {
 public:
     BaseNotification() = default;
+    BaseNotification(std::initializer_list<std::pair<const std::string, std::string>> values)
+        : mValues(values) {}
     explicit BaseNotification(std::map<std::string, std::string> values)
         : mValues(std::move(values)) {}
     bool Contains(const std::string& key) const { return mValues.count(key) != 0; }
