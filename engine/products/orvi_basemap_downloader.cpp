@@ -166,7 +166,7 @@ void OrviBasemapDownloader::setBasemapDownloadDelegate(
     mDelegate = std::move(delegate);
 }
 
-void OrviBasemapDownloader::setFileMoverForTests(FileMover mover) { mFileMover = std::move(mover); }
+void OrviBasemapDownloader::setFileMover(FileMover mover) { mFileMover = std::move(mover); }
 
 bool OrviBasemapDownloader::configureWithRequestParameters(
     const host::SettingValue::Dictionary& p) {

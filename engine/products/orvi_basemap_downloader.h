@@ -107,8 +107,9 @@ public:
     float currentDownloadProgress() const { return mCurrentDownloadProgress; }
     std::int32_t currentDownloadID() const { return mCurrentDownloadID.load(); }
 
-    // Replaces the file moves of installations (tests); empty restores rename.
-    void setFileMoverForTests(FileMover mover);
+    // Replaces the file moves of installations (a test makes one fail);
+    // empty restores rename.
+    void setFileMover(FileMover mover);
 
     // The library's side.
     void basemapModuleDidReceiveProgressUpdate(std::int32_t requestId,

@@ -254,7 +254,7 @@ TEST_F(BasemapDownloaderTest, ThreadOfTheInstallationIsTheQueuesAndTheLibraryWai
     const fs::path folder = Delivered({"a.qz2"});
     std::thread::id libraryThread;
     std::thread::id installThread;
-    downloader_->setFileMoverForTests([&](const std::string& from, const std::string& to) {
+    downloader_->setFileMover([&](const std::string& from, const std::string& to) {
         installThread = std::this_thread::get_id();
         return std::rename(from.c_str(), to.c_str()) == 0;
     });
@@ -276,7 +276,7 @@ TEST_F(BasemapDownloaderTest, RollsBackWhenTheSecondOfThreeMovesFails) {
         WriteFileText(installed_ / name, std::string("old ") + name);
     }
     const fs::path folder = Delivered({"a.qz2", "b.qz2", "c.qz2"});
-    downloader_->setFileMoverForTests([&](const std::string& from, const std::string& to) {
+    downloader_->setFileMover([&](const std::string& from, const std::string& to) {
         if (from == (folder / "b.qz2").string()) return false;
         return std::rename(from.c_str(), to.c_str()) == 0;
     });
