@@ -8,6 +8,10 @@
 void OrviRegisterProductsHooks() {
     QuenmarHooks::setCreationHook<OrviRegionsFiller>(QuenmarHooks::Hook<OrviRegionsFiller>(
         [] { return std::make_shared<OrviRegionsFiller>(); }));
+    QuenmarHooks::setCreationHook<OrviBasemapDownloader>(QuenmarHooks::Hook<OrviBasemapDownloader>(
+        [] { return std::make_shared<OrviBasemapDownloader>(); }));
+    QuenmarHooks::setCreationHook<OrviPPDownloader>(
+        QuenmarHooks::Hook<OrviPPDownloader>([] { return std::make_shared<OrviPPDownloader>(); }));
     QuenmarHooks::setCreationHook<OrviTileUninstallManager>(
         QuenmarHooks::Hook<OrviTileUninstallManager>(
             [] { return std::make_shared<OrviTileUninstallManager>(); }));

@@ -4,16 +4,9 @@
 // facade (orvi_products_hooks.h); without a hook the facade's reference
 // stays null and calls on it are skipped.
 
+#include "engine/products/orvi_basemap_downloader.h"
+#include "engine/products/orvi_pp_downloader.h"
 #include "engine/products/orvi_region_filter.h"
 #include "engine/products/orvi_regions_tile_coverage.h"
 #include "engine/products/orvi_tile_uninstall_manager.h"
 #include "engine/products/orvi_tiles_manager.h"
-
-class OrviBasemapDownloader {
-public:
-    virtual ~OrviBasemapDownloader() = default;
-};
-class OrviPPDownloader {
-public:
-    virtual ~OrviPPDownloader() = default;
-};
