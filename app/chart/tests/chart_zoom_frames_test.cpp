@@ -100,7 +100,7 @@ TEST_F(ChartZoomFramesTest, EachWheelNotchSettlesOnItsOwnWithEveryFrameCovered) 
         const char* name;
         double notches;
     };
-    const Notch notches[] = {{"in1", 1}, {"in2", 1}, {"in3", 1},
+    const Notch notches[] = {{"in1", 1},   {"in2", 1},   {"in3", 1},
                              {"out1", -1}, {"out2", -1}, {"out3", -1}};
     for (const Notch& n : notches) {
         SCOPED_TRACE(n.name);
@@ -114,6 +114,30 @@ TEST_F(ChartZoomFramesTest, EachWheelNotchSettlesOnItsOwnWithEveryFrameCovered) 
             EXPECT_GT(manager_->metersPerUnits(), mpu);
         }
     }
+}
+
+TEST_F(ChartZoomFramesTest, NotchesInQuickSuccessionEachTakeTheirStep) {
+    const float start = manager_->metersPerUnits();
+    // Three notches a frame apart, each coming while the last one's square
+    // is still being drawn.
+    for (int notch = 0; notch < 3; ++notch) {
+        input_->wheel({195, 430}, 1);
+        host::TouchDriver::wait(kFrameS);
+    }
+    ASSERT_TRUE(Settle());
+    host::TouchDriver::wait(kFrameS);
+    ASSERT_TRUE(Settle());
+    const float quick = manager_->metersPerUnits();
+    // The same three notches, each on a settled map.
+    CenterAt({1000000, 5000000}, start);
+    ASSERT_TRUE(Settle());
+    for (int notch = 0; notch < 3; ++notch) {
+        input_->wheel({195, 430}, 1);
+        host::TouchDriver::wait(kFrameS);
+        ASSERT_TRUE(Settle());
+    }
+    EXPECT_LT(quick, start / 1.3f);
+    EXPECT_NEAR(quick, manager_->metersPerUnits(), manager_->metersPerUnits() * 0.01f);
 }
 
 TEST_F(ChartZoomFramesTest, MinusShrinksTheChartWithEveryFrameCoveredAndSettles) {
