@@ -310,6 +310,101 @@ def grey_pixels(env, size):
     return sum(grey_in_row(row, bytes_a_pixel) for row in rows)
 
 
+def steady_drag(brisel_start, env, size, read_back):
+    """A drag back and forth at 1,000 points a second, held down after it.
+
+    Reading the window back loads the X server and the machine: the frame
+    figures come from a run without it.
+    """
+    width, height = (int(v) for v in size.split("x"))
+    _, proc, lines = brisel_start(["--size", size, "--scale", "1"], report=True)
+    lines.wait_for("Brisel: rest at frame")
+    subprocess.run(["xdotool", "search", "--sync", "--name", "Brisel", "windowmove", "%1",
+                    "0", "0"], env=env, check=True)
+    time.sleep(1)
+    settled = grey_pixels(env, size) or 0
+    # Along the longer side, clear of the buttons at the edges and of the
+    # cross-hair at the centre: legs of 600 points at 1,000 points a second
+    # (120 moves a second of 8.33 points).
+    vertical = height > width
+    span = 600
+    centre = (int(width * 0.82), height // 2) if vertical else (width // 2, DRAG_Y)
+    start = (centre[0], centre[1] + span // 2) if vertical else (centre[0] + span // 2, centre[1])
+    moves = ["mousemove", str(start[0]), str(start[1]), "mousedown", "1"]
+    position = -span / 2
+    step = 1000 / 120
+    for i in range(240):
+        leg = (i // 72) % 2  # 72 moves: 600 points
+        position += step if leg == 0 else -step
+        offset = int(round(position))
+        if vertical:
+            moves += ["sleep", "0.0083", "mousemove", str(centre[0]), str(centre[1] - offset)]
+        else:
+            moves += ["sleep", "0.0083", "mousemove", str(centre[0] - offset), str(centre[1])]
+    moves += ["sleep", "1"]
+    reads = []
+    done = threading.Event()
+
+    def sample():
+        while not done.is_set():
+            t0 = time.monotonic()
+            count = grey_pixels(env, size)
+            t1 = time.monotonic()
+            if count is not None:
+                reads.append(((t0 + t1) / 2, count - settled))
+
+    sampler = threading.Thread(target=sample, daemon=True)
+    first = len(lines.lines)
+    if read_back:
+        sampler.start()
+    drag_t0 = time.monotonic()
+    subprocess.run(["xdotool"] + moves, env=env, check=True)
+    drag_t1 = time.monotonic()
+    done.set()
+    if read_back:
+        sampler.join()
+    subprocess.run(["xdotool", "mouseup", "1", "key", "F12"], env=env, check=True)
+    after = first
+    while True:
+        rest, _, line = lines.wait_for("Brisel: rest at frame", after)
+        if int(line.split()[6]) >= 1:
+            break
+        after = rest + 1
+    stop(proc)
+    longest = 0.0
+    run_start = None
+    previous = None
+    for at, count in reads:
+        if count > UNCOVERED_MIN:
+            if run_start is None:
+                run_start = previous if previous is not None else at
+            longest = max(longest, at - run_start)
+        else:
+            run_start = None
+        previous = at
+    gaps = [b[0] - a[0] for a, b in zip(reads, reads[1:])]
+    grey_reads = sum(1 for _, c in reads if c > UNCOVERED_MIN)
+    moving_end = drag_t1 - 1
+    reported = [line.split() for at, line in lines.lines[first:]
+                if line and line.startswith("Brisel: frame ") and drag_t0 <= at <= moving_end]
+    frames = [int(parts[4]) / 1000.0 for parts in reported]
+    draws = sorted(int(parts[8]) / 1000.0 for parts in reported)
+    intervals = [b - a for a, b in zip(frames, frames[1:])]
+    missed = sum(1 for i in intervals if i > 16.7)
+    what = f"steady drag at {size} (1,000 points a second, {drag_t1 - drag_t0 - 1:.1f} s, then held 1 s)"
+    if read_back:
+        print(f"{what}: {len(reads)} reads of the window (median "
+              f"{statistics.median(gaps) * 1000 if gaps else 0:.0f} ms apart), {grey_reads} "
+              f"showing uncovered grey; longest grey stretch {longest * 1000:.0f} ms; grey "
+              f"pixels at the end, the finger still down: {reads[-1][1] if reads else 0}")
+    else:
+        print(f"{what}: {len(frames)} frames while moving ({len(frames) / (moving_end - drag_t0):.1f} "
+              f"a second), intervals over 16.7 ms: {missed} of {len(intervals)} (median "
+              f"{statistics.median(intervals) if intervals else 0:.1f} ms); compose and present: "
+              f"median {statistics.median(draws) if draws else 0:.1f} ms, 95th percentile "
+              f"{draws[int(len(draws) * 0.95)] if draws else 0:.1f} ms")
+
+
 # A row or column of the map that is grey over this share of its length is
 # a seam (or the edge of a band).
 SEAM_SHARE = 0.5
