@@ -22,6 +22,14 @@ All over the chart screen in its container, as the run command shows it
   grey of uncovered map (beyond what the settled window shows) is the
   longest an uncovered area stayed grey, to within one read; the frames
   presented while the finger moves as above.
+- Zoom at the phone's 390 x 844 points: single wheel notches (in, then
+  out) and taps of the - button, each on a settled map; the window is
+  read back over and over until the step has settled, and each read is
+  checked for the grey of uncovered map and for seams (a row or column of
+  the window that is mostly that grey). A step has settled when the
+  window is at rest again (Brisel's rest line) with the new zoom drawn;
+  the time is from the wheel's notch or the button's release to the
+  frame of that rest.
 
 Run from the repository after building Brisel, demo_charts and
 empty_sdl_window in build/release:
@@ -125,6 +133,10 @@ def main():
                         help="measure the drag and its memory only (no start-up runs)")
     parser.add_argument("--steady-only", action="store_true",
                         help="measure the steady held drags only")
+    parser.add_argument("--zoom-only", action="store_true",
+                        help="measure the wheel's and the - button's zoom steps only")
+    parser.add_argument("--frames", metavar="DIR",
+                        help="with the zoom steps, write every read of the window there as a PNG")
     parser.add_argument("--perf", metavar="FILE",
                         help="record a call-graph profile of Brisel during the drag into FILE "
                              "(perf record, unwound from the stack: the release build keeps no frame pointers)")
@@ -140,8 +152,10 @@ def main():
         env = dict(os.environ, DISPLAY=display, QUENMAR_HOME=home)
         env.pop("WAYLAND_DISPLAY", None)
 
-        def brisel_start(extra=(), report=False):
+        def brisel_start(extra=(), report=False, display=None):
             e = dict(env, BRISEL_FRAME_REPORT="1") if report else env
+            if display:
+                e = dict(e, DISPLAY=display)
             return spawn([brisel] + CHART + list(extra), e)
 
         # Warm: the first run fills the tile cache and the page cache.
@@ -150,6 +164,9 @@ def main():
         stop(proc)
 
         starts, floors, rss = [], [], []
+        if args.zoom_only:
+            zoom_steps(brisel_start, env, args.frames)
+            return
         for _ in range(0 if args.drag_only or args.steady_only else args.runs):
             t0, proc, lines = brisel_start()
             _, at, _ = lines.wait_for("Brisel: window shown")
@@ -167,6 +184,8 @@ def main():
         for size in ("1920x1080", "390x844"):
             steady_drag(brisel_start, env, size, read_back=True)
             steady_drag(brisel_start, env, size, read_back=False)
+        if not args.drag_only and not args.steady_only:
+            zoom_steps(brisel_start, env, args.frames)
     finally:
         shutil.rmtree(home, ignore_errors=True)
         xvfb.terminate()
@@ -254,8 +273,13 @@ UNCOVERED = (b"\xaa\xaa\xaa\x00", b"\xaa\xaa\xaa\xff")
 UNCOVERED_MIN = 400
 
 
-def grey_pixels(env, size):
-    """Pixels of the uncovered map's grey in a read of the screen (None when xwd failed)."""
+def read_window(env, size):
+    """The window's rows of pixels and the bytes a pixel takes in them (blue,
+    green, red and, with 4, a pad byte), None when xwd failed.
+
+    Some servers' xwd writes 3 bytes a pixel though its header says 32 bits:
+    the pad bytes of a 4-byte row are all alike, a packed row's are not.
+    """
     width, height = (int(v) for v in size.split("x"))
     out = subprocess.run(["xwd", "-root", "-silent"], env=env, stdout=subprocess.PIPE,
                          stderr=subprocess.DEVNULL).stdout
@@ -265,11 +289,25 @@ def grey_pixels(env, size):
     colours = int.from_bytes(out[76:80], "big")
     line = int.from_bytes(out[48:52], "big")
     start = header + colours * 12
-    count = 0
-    for y in range(height):
-        row = out[start + y * line:start + y * line + width * 4]
-        count += sum(row.count(p) for p in UNCOVERED)
-    return count
+    first = out[start:start + width * 4]
+    size = 4 if len(set(first[3::4])) == 1 else 3
+    rows = [out[start + y * line:start + y * line + width * size] for y in range(height)]
+    return rows, size
+
+
+def grey_in_row(row, size):
+    if size == 4:
+        return sum(row.count(p) for p in UNCOVERED)
+    return row.count(UNCOVERED[0][:3])
+
+
+def grey_pixels(env, size):
+    """Pixels of the uncovered map's grey in a read of the screen (None when xwd failed)."""
+    read = read_window(env, size)
+    if read is None:
+        return None
+    rows, bytes_a_pixel = read
+    return sum(grey_in_row(row, bytes_a_pixel) for row in rows)
 
 
 def steady_drag(brisel_start, env, size, read_back):
@@ -365,6 +403,170 @@ def steady_drag(brisel_start, env, size, read_back):
               f"{statistics.median(intervals) if intervals else 0:.1f} ms); compose and present: "
               f"median {statistics.median(draws) if draws else 0:.1f} ms, 95th percentile "
               f"{draws[int(len(draws) * 0.95)] if draws else 0:.1f} ms")
+
+
+# A row or column of the map that is grey over this share of its length is
+# a seam (or the edge of a band).
+SEAM_SHARE = 0.5
+# The map's part of the phone's window the checks look at: clear of the
+# buttons' columns at the sides and of the toolbar at the bottom.
+ZOOM_MAP = (60, 110, 330, 760)
+
+
+def grey_and_seams(read):
+    """Grey pixels of the map's part of a read, and the rows and columns mostly grey."""
+    rows, size = read
+    x0, y0, x1, y1 = ZOOM_MAP
+    grey_pixel = UNCOVERED[0][:3]
+    grey = 0
+    column_grey = [0] * (x1 - x0)
+    seam_rows = 0
+    for y in range(y0, y1):
+        row = rows[y]
+        in_row = 0
+        for x in range(x0, x1):
+            if row[x * size:x * size + 3] == grey_pixel:
+                in_row += 1
+                column_grey[x - x0] += 1
+        grey += in_row
+        if in_row > SEAM_SHARE * (x1 - x0):
+            seam_rows += 1
+    seam_columns = sum(1 for c in column_grey if c > SEAM_SHARE * (y1 - y0))
+    return grey, seam_rows + seam_columns
+
+
+def write_png(path, read, width):
+    import struct
+    import zlib
+    rows, size = read
+    raw = b"".join(b"\0" + bytes(v for i in range(0, width * size, size) for v in
+                                  (row[i + 2], row[i + 1], row[i])) for row in rows)
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+
+    header = struct.pack(">IIBBBBB", width, len(rows), 8, 2, 0, 0, 0)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
+                chunk(b"IDAT", zlib.compress(raw, 1)) + chunk(b"IEND", b""))
+
+
+class FrameClock:
+    """Brisel's frame times (microseconds since its start) on the script's clock."""
+
+    def __init__(self, lines):
+        self.lines = lines
+        self.offset = None
+
+    def frame_at(self, number):
+        for at, line in self.lines.lines:
+            if line and line.startswith(f"Brisel: frame {number} at "):
+                parts = line.split()
+                brisel = int(parts[4]) / 1e6
+                if self.offset is None:
+                    # The line is printed as the frame is presented: the
+                    # smallest lag of any frame line is the clocks' offset.
+                    self.offset = min(a - int(l.split()[4]) / 1e6 for a, l in self.lines.lines
+                                      if l and l.startswith("Brisel: frame "))
+                return brisel + self.offset
+        return None
+
+
+def zoom_steps(brisel_start, env, frames_dir):
+    """Wheel notches and - button taps at the phone's size, each on a settled map."""
+    size = "390x844"
+    width = 390
+    # A screen of the window's size: a read of it is quick enough to catch
+    # most frames of a step.
+    xvfb, display = start_xvfb(size)
+    try:
+        zoom_steps_on(dict(env, DISPLAY=display), brisel_start, size, width, frames_dir)
+    finally:
+        xvfb.terminate()
+        xvfb.wait()
+
+
+def zoom_steps_on(env, brisel_start, size, width, frames_dir):
+    _, proc, lines = brisel_start(["--size", size, "--scale", "1"], report=True, display=env["DISPLAY"])
+    lines.wait_for("Brisel: rest at frame")
+    subprocess.run(["xdotool", "search", "--sync", "--name", "Brisel", "windowmove", "%1",
+                    "0", "0"], env=env, check=True)
+    time.sleep(1)
+    clock = FrameClock(lines)
+    presses = 0
+    results = {}
+    # Wheel up (button 4) zooms in, down (5) out; the - button at the
+    # top right below the +.
+    steps = [("wheel in", ["mousemove", "195", "430", "click", "4"])] * 4 + \
+            [("wheel out", ["mousemove", "195", "430", "click", "5"])] * 4 + \
+            [("- button", ["mousemove", "365", "78", "click", "1"])] * 3
+    for n, (what, action) in enumerate(steps):
+        reads = []
+        done = threading.Event()
+
+        def sample():
+            while not done.is_set():
+                read = read_window(env, size)
+                if read is not None:
+                    reads.append((time.monotonic(), read))
+
+        first = len(lines.lines)
+        sampler = threading.Thread(target=sample, daemon=True)
+        sampler.start()
+        t0 = time.monotonic()
+        subprocess.run(["xdotool"] + action, env=env, check=True)
+        # The rest that counts the key press comes after the step has
+        # settled (and, for the wheel, after its fingers lifted).
+        subprocess.run(["xdotool", "key", "F12"], env=env, check=True)
+        presses += 1
+        after = first
+        while True:
+            rest, _, line = lines.wait_for("Brisel: rest at frame", after, timeout=30)
+            if int(line.split()[6]) >= presses:
+                break
+            after = rest + 1
+        settled_at = clock.frame_at(int(line.split()[4]))
+        time.sleep(0.1)
+        done.set()
+        sampler.join()
+        bad = 0
+        worst = (0, 0)
+        for i, (at, rows) in enumerate(reads):
+            grey, seams = grey_and_seams(rows)
+            if grey > UNCOVERED_MIN or seams > 0:
+                bad += 1
+            worst = max(worst, (grey, seams))
+            if frames_dir:
+                os.makedirs(frames_dir, exist_ok=True)
+                write_png(os.path.join(frames_dir, f"step{n:02d}-{i:03d}-{int((at - t0) * 1000)}ms.png"),
+                          rows, width)
+        settle_ms = (settled_at - t0) * 1000 if settled_at else float("nan")
+        # What the user sees settle: the first read from which on the map's
+        # part of the window no longer changes (to within a read).
+        x0, y0, x1, y1 = ZOOM_MAP
+
+        def map_part(read):
+            rows, size = read
+            return b"".join(row[x0 * size:x1 * size] for row in rows[y0:y1])
+
+        final = map_part(reads[-1][1]) if reads else None
+        seen_ms = float("nan")
+        for at, read in reversed(reads):
+            if map_part(read) != final:
+                break
+            seen_ms = (at - t0) * 1000
+        results.setdefault(what, []).append((settle_ms, len(reads), bad, worst, seen_ms))
+    stop(proc)
+    for what, runs in results.items():
+        settles = [r[0] for r in runs]
+        seen = [r[4] for r in runs]
+        print(f"{what} at {size}: at rest after {', '.join(f'{s:.0f}' for s in settles)} ms "
+              f"(median {statistics.median(settles):.0f}); the map's picture final from the read at "
+              f"{', '.join(f'{s:.0f}' for s in seen)} ms (median {statistics.median(seen):.0f}); reads of the window "
+              f"{sum(r[1] for r in runs)}, of them showing grey or a seam {sum(r[2] for r in runs)}; "
+              f"most grey pixels in a read {max(r[3][0] for r in runs)}, most seam lines "
+              f"{max(r[3][1] for r in runs)}")
 
 
 if __name__ == "__main__":

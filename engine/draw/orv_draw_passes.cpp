@@ -82,8 +82,11 @@ bool OrvDraw::DrawMaps(TypeOfDrawing drawing, bool maskEnabled, bool clear, bool
             mDrawBP->SetCategoryDynamic(OrvDrawBP::kCurrentStations, currents);
             if (retrieved) DrawPunctualData(mPunctualData.data(), count, halo);
         }
+        // The records go (with their names and items), their room stays:
+        // every tile drawn takes the same capacity again, and a megabyte
+        // given back and taken anew each time is a megabyte of fresh pages
+        // the next drawing faults in.
         mPunctualData.clear();
-        mPunctualData.shrink_to_fit();
     }
     SetImagePalette(mPltk->GetContext(), mPltk->GetImage());
     return result;

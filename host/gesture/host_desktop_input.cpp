@@ -67,7 +67,15 @@ void DesktopInput::wheel(Point p, double notches) {
     }
     wheelFactor_ *= std::pow(kWheelStep, notches);
     placeWheelFingers();
-    scheduleWheelEnd();
+    // A mouse wheel's notch is a step of its own: its fingers lift at once,
+    // as a finger's pinch ends with its release, and the map settles on it
+    // without waiting. A touchpad's scroll comes in fractions of a notch
+    // many times a second: those are one pinch until the scroll is quiet.
+    if (notches == std::trunc(notches)) {
+        endWheelPinch();
+    } else {
+        scheduleWheelEnd();
+    }
 }
 
 void DesktopInput::scheduleWheelEnd() {

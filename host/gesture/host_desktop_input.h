@@ -11,9 +11,11 @@
 #include "host/view/host_geometry.h"
 
 // A desktop's input as the phone's: the mouse's left button down, dragged
-// and up is one finger; the wheel is a pinch of two fingers either side of
-// the pointer that spread (or close) by a step each notch and lift once the
-// wheel has been quiet for a moment; fingers of a touch screen or touchpad
+// and up is one finger; each notch of the wheel is a pinch of two fingers
+// either side of the pointer that spread (or close) by a step and lift at
+// once, and a touchpad's scroll in parts of a notch is one such pinch that
+// lifts once the scroll has been quiet for a moment; fingers of a touch
+// screen or touchpad
 // are fingers; typed text, backspace and return go to the text field or
 // text view that is first responder. Points are in the window's coordinates.
 // Main thread, like the windows themselves.
@@ -30,9 +32,10 @@ public:
     static constexpr int kFirstDeviceFinger = 16;
     // The wheel's pinch: the fingers start this far either side of the
     // pointer, one notch scales their distance by kWheelStep (a notch
-    // towards the user by its inverse) and they lift when no notch came for
-    // kWheelQuietS. The span is wide enough that a later pinch's fingers
-    // are never taken for a second tap of the last one's.
+    // towards the user by its inverse); a scroll in parts of a notch lifts
+    // them when nothing more came for kWheelQuietS. The span is wide enough
+    // that a later pinch's fingers are never both taken for a second tap of
+    // the last one's.
     static constexpr double kWheelHalfSpanPt = 100;
     static constexpr double kWheelStep = 1.1;
     static constexpr double kWheelQuietS = 0.25;

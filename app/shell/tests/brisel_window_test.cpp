@@ -494,7 +494,7 @@ TEST_F(BriselWindowTest, TheChartFollowsTheMouseAndTheWheelUnderTheButtonsAndIsS
               0.99);
 
     // Three notches away from the user at (300, 200), above the cross-hair:
-    // a pinch spreading the fingers by 1.1 a notch, about the pointer.
+    // each a pinch spreading the fingers by 1.1 about the pointer.
     ASSERT_TRUE(Send(
         {"mousemove", "--window", "%1", "300", "200", "click", "4", "click", "4", "click", "4"}));
     const auto zoomed = ShotAtRest(*brisel, "zoomed");

@@ -120,6 +120,7 @@ public:
 
     // A layer of the current zoom level, put on top.
     void addTile(const std::shared_ptr<MapTile>& tile) override;
+    std::int32_t shownSide() override { return extents_.side; }
 
     // Transforms the view and tells the geo-aware views the change.
     void setTransform(const host::AffineTransform& transform);

@@ -555,6 +555,25 @@ void OrviDrawingThread::drawAhead(const OrviMercatorSquare& square, std::int32_t
     });
 }
 
+void OrviDrawingThread::drawAheadOfZoom(const OrviMercatorSquare& square, std::int32_t tileType,
+                                        std::uint64_t topdownIndex) {
+    if (suspend_.load() || disabled_.load() || disableForInstall()) {
+        return;
+    }
+    const std::int32_t side = OrviTileSideForExtentSide(static_cast<float>(square.side));
+    drawingAhead_.store(true);
+    {
+        // The labels' square stays: no text drawing starts for this one.
+        std::lock_guard lock(extentsMutex_);
+        extents_ = square;
+    }
+    currentTileSide_.store(side);
+    currentWorldTileLimit_.store(OrviWorldTileLimit(side));
+    abortOperationsNotFitting(square, tileType, topdownIndex);
+    tilesGrid_.setExtents(square, mapManager_->gridSettings());
+    performOnThread([](OrviDrawingThread& self) { self.drawTiles(); });
+}
+
 void OrviDrawingThread::drawTextAhead() {
     std::lock_guard lock(textLayerLock_);
     if (!drawingAhead_.load() || suspend_.load()) {

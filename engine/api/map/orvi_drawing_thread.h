@@ -154,6 +154,13 @@ public:
     // square is of another tile side.
     void drawAhead(const OrviMercatorSquare& square, std::int32_t tileType,
                    std::uint64_t topdownIndex);
+    // Main thread, as a zoom step's animation starts: the grid takes the
+    // square the step ends on, of its own tile side, and draws its tiles
+    // while the animation runs; the tiles on screen stay underneath as a
+    // level of their own, and the labels wait for the step's end (they are
+    // drawn for one square's scale). Otherwise as drawAhead.
+    void drawAheadOfZoom(const OrviMercatorSquare& square, std::int32_t tileType,
+                         std::uint64_t topdownIndex);
     // Whether the grid follows a pan since the last new extents.
     bool drawingAhead() const { return drawingAhead_.load(); }
     void abort();

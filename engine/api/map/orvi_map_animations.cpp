@@ -112,6 +112,11 @@ void OrviMapManager::zoomStep(bool in, host::Point point) {
     }
     animateMapTransform(in ? kOrviZoomInAnimation : kOrviZoomOutAnimation, kOrviZoomAnimationS,
                         false, false);
+    // Shrinking, the drawn square leaves the window's edges before the
+    // animation ends: the square of the step's end is drawn meanwhile, the
+    // tiles on screen kept underneath. (Zooming in, the square shown stays
+    // over the window and the tiles drawn cover what the step ends on.)
+    if (!in) drawAheadOfZoomOut();
 }
 
 // --- centring

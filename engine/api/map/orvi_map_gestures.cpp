@@ -15,6 +15,7 @@
 #include "engine/api/map/orvi_map_manager.h"
 #include "engine/api/map/orvi_map_tile_cache.h"
 #include "engine/api/map/orvi_map_view.h"
+#include "engine/api/map/orvi_map_zoom.h"
 #include "engine/api/map/orvi_overlay_controller.h"
 #include "engine/api/map/orvi_overlay_item_view.h"
 #include "host/gesture/host_touch.h"
@@ -345,6 +346,26 @@ void OrviMapManager::drawAheadOfPan() {
                               currentTopdownIndex_);
 }
 
+void OrviMapManager::drawAheadOfZoomOut() {
+    if (!drawingThread_ || !containerView_) return;
+    // The square the animation's end will set, as applyTrasformToView and
+    // the new geographic centre work it out; a centre a little off changes
+    // nothing (the tiles of a level lie on one grid), the side is exact.
+    host::AffineTransform t = gestures_.worldTransform;
+    const double a = OrviCGUtilities::getAngleForTransform(t);
+    if (a != 0) t = t.rotated(-a);
+    if (!(t.a > 0) || std::fabs(t.a - 1) <= 0.0001) return;
+    const float mpu =
+        std::clamp(static_cast<float>(mpu_ / t.a), MIN_METERS_PER_UNITS, MAX_METERS_PER_UNITS);
+    const float aligned = OrviMpuToAvoidTilesMisalignment(mpu).mpu;
+    const auto side = static_cast<std::int32_t>(CHART_VIEW_SIDE * aligned);
+    if (side <= 0) return;
+    const OrviMercatorPoint center = centerForTranslation(t.tx, t.ty, a, mpu);
+    if (tileCache_) tileCache_->holdWrites();
+    drawingThread_->drawAheadOfZoom(OrviMercatorSquare{center, side}, currentTileType_,
+                                    currentTopdownIndex_);
+}
+
 void OrviMapManager::mapTouchesDidEnd(const host::TouchList& touches, const host::Event* event) {
     host::cancelPreviousPerformRequests(this);
     const bool go = routeTouchesToTouchedItems(TouchPhase::Ended, touches, event) &&
@@ -400,13 +421,12 @@ void OrviMapManager::applyTrasformToView() {
     viewSetGeoCenter(center);
 }
 
-OrviMercatorPoint OrviMapManager::centerForTranslation(double txPt, double tyPt,
-                                                       double radians) const {
+OrviMercatorPoint OrviMapManager::centerForTranslation(double txPt, double tyPt, double radians,
+                                                       double mpu) const {
     const double a = radians;
     const double dy = std::round(-txPt * std::sin(a) + tyPt * std::cos(a));
     const double dx = std::round(txPt * std::cos(a) + tyPt * std::sin(a));
     // The latitude clamp, both tests on the requested y.
-    const double mpu = mpu_;
     const double containerHeight = containerView_ ? containerView_->bounds().height() : 0.0;
     const double mapHeight = mapView_ ? mapView_->bounds().height() : 0.0;
     const double margin = std::trunc((containerHeight - mapHeight) / 2 * mpu);

@@ -308,11 +308,20 @@ private:
     // The centre the un-rotated translation (txPt, tyPt) of the map turned
     // by `radians` leads to at the current zoom, held within the northern and
     // southern limits and wrapped into the world.
-    OrviMercatorPoint centerForTranslation(double txPt, double tyPt, double radians) const;
+    OrviMercatorPoint centerForTranslation(double txPt, double tyPt, double radians) const {
+        return centerForTranslation(txPt, tyPt, radians, mpu_);
+    }
+    // The same at the zoom of `mpu` metres a point (the zoom the end of a
+    // gesture sets before it takes the centre).
+    OrviMercatorPoint centerForTranslation(double txPt, double tyPt, double radians,
+                                           double mpu) const;
     // While a finger pans the map: hands the drawing thread the square the pan
     // is bringing into view, so that what it uncovers is drawn before the
     // finger lifts.
     void drawAheadOfPan();
+    // A zoom step out's animation has started with `worldTransform` at its
+    // end: the square it ends on is drawn meanwhile.
+    void drawAheadOfZoomOut();
     void viewSetGeoCenter(OrviMercatorPoint point);
     void viewAnimatedSetGeoCenter(OrviMercatorPoint point);
     void viewAnimatedSetGeoCenterWithMpu(OrviMercatorPoint point, float mpu);

@@ -235,11 +235,16 @@ std::vector<GridElementRef> OrviMapTilesGrid::calculateNewTilesGrid(
     return out;
 }
 
+double OrviMapTilesGrid::shownSquarePerTile() const {
+    const std::int32_t shown = layout_ != nullptr ? layout_->shownSide() : 0;
+    return static_cast<double>(shown > 0 ? shown : extents_.side) / VIEW_SQUARE_RATIO;
+}
+
 void OrviMapTilesGrid::reposition(MapTile& tile, OrviMercatorPoint center) const {
     if (layout_ != nullptr) {
         tile.setPosition(layout_->nearViewPointForGeoPoint(center));
     }
-    const double squarePerTile = static_cast<double>(extents_.side) / VIEW_SQUARE_RATIO;
+    const double squarePerTile = shownSquarePerTile();
     const double scale = squarePerTile > 0 ? static_cast<double>(tile.side) / squarePerTile : 1.0;
     tile.setAffineTransform(host::AffineTransform::scale(scale, scale));
 }
@@ -253,7 +258,7 @@ void OrviMapTilesGrid::layOutEarlierLevels() {
     // background would show through in hairlines until the new level is
     // drawn. As the current level, each level is laid out from one of its
     // tiles (its tiles share one grid of squares), an exact tile width apart.
-    const double squarePerTile = static_cast<double>(extents_.side) / VIEW_SQUARE_RATIO;
+    const double squarePerTile = shownSquarePerTile();
     if (squarePerTile <= 0) {
         return;
     }
@@ -468,7 +473,7 @@ void OrviMapTilesGrid::setStatus(std::int32_t status, const GridElementRef& elem
 }
 
 double OrviMapTilesGrid::getScaleFactorForElement(const GridElementRef& element) const {
-    const double squarePerTile = static_cast<double>(extents_.side) / VIEW_SQUARE_RATIO;
+    const double squarePerTile = shownSquarePerTile();
     if (!element || !element->tile || squarePerTile <= 0) {
         return 1.0;
     }
@@ -494,10 +499,8 @@ host::Point OrviMapTilesGrid::getPositionForElement(const GridElementRef& elemen
                         guideSide;
         if (i == std::floor(i) && j == std::floor(j)) {
             const host::Point origin = layout_->nearViewPointForGeoPoint(guide->extents.center);
-            const double w =
-                CHART_SQUARE_SIDE *
-                (static_cast<double>(guide->extents.side) /
-                 (static_cast<double>(extents_.side) / static_cast<double>(VIEW_SQUARE_RATIO)));
+            const double w = CHART_SQUARE_SIDE *
+                             (static_cast<double>(guide->extents.side) / shownSquarePerTile());
             return {origin.x + static_cast<double>(i) * w, origin.y - static_cast<double>(j) * w};
         }
     }

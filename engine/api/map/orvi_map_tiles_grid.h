@@ -89,6 +89,9 @@ public:
     virtual ~OrviTileLayout() = default;
     virtual host::Point nearViewPointForGeoPoint(OrviMercatorPoint point) = 0;
     virtual void addTile(const std::shared_ptr<MapTile>& tile) = 0;
+    // The side of the square the layout's points show; 0: the grid's own
+    // square (they differ while a zoom's square is drawn ahead of it).
+    virtual std::int32_t shownSide() { return 0; }
 };
 
 class OrviMapTilesGrid {
@@ -147,6 +150,8 @@ private:
     // Lays each earlier level out edge to edge from one of its tiles.
     void layOutEarlierLevels();
     void reposition(MapTile& tile, OrviMercatorPoint center) const;
+    // Mercator metres a point of the layout shows, times the tile side in points.
+    double shownSquarePerTile() const;
     void giveBack(GridElement& element);  // under mutex_
 
     OrviTileLayout* layout_;

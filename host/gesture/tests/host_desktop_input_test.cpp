@@ -85,23 +85,48 @@ TEST_F(DesktopInputTest, AMouseDragIsOneFinger) {
     EXPECT_EQ(view_->log.size(), 4u);
 }
 
-TEST_F(DesktopInputTest, TheWheelIsAPinchAboutThePointerThatLiftsWhenQuiet) {
+TEST_F(DesktopInputTest, EachWheelNotchIsAPinchAboutThePointerThatLiftsAtOnce) {
+    // One notch, then a turn of two in one event: two pinches, each lifted
+    // as soon as its fingers have spread, as a released pinch is.
     input_->wheel({200, 150}, 1);
+    EXPECT_FALSE(input_->touching());
     input_->wheel({200, 150}, 2);
+    EXPECT_FALSE(input_->touching());
+    EXPECT_EQ(Phases(),
+              (std::vector<std::string>{"began", "moved", "ended", "began", "moved", "ended"}));
+    for (const std::size_t began : {0u, 3u}) {
+        ASSERT_EQ(view_->log[began].points.size(), 2u);
+        EXPECT_EQ(view_->log[began].points[0], (Point{200 - DesktopInput::kWheelHalfSpanPt, 150}));
+        EXPECT_EQ(view_->log[began].points[1], (Point{200 + DesktopInput::kWheelHalfSpanPt, 150}));
+    }
+    // Each pinch spread by 1.1 a notch about the pointer.
+    const double halves[] = {
+        DesktopInput::kWheelHalfSpanPt * DesktopInput::kWheelStep,
+        DesktopInput::kWheelHalfSpanPt * std::pow(DesktopInput::kWheelStep, 2)};
+    for (int pinch = 0; pinch < 2; ++pinch) {
+        const auto& lifted = view_->log[static_cast<std::size_t>(pinch * 3 + 2)].points;
+        ASSERT_EQ(lifted.size(), 2u);
+        EXPECT_NEAR(lifted[0].x, 200 - halves[pinch], 1e-9);
+        EXPECT_NEAR(lifted[1].x, 200 + halves[pinch], 1e-9);
+        EXPECT_EQ(lifted[0].y, 150);
+    }
+    // Nothing is left to lift later.
+    clock_.advance(seconds(DesktopInput::kWheelQuietS * 2));
+    EXPECT_EQ(view_->log.size(), 6u);
+}
+
+TEST_F(DesktopInputTest, ATouchpadsScrollInPartsOfANotchIsOnePinchThatLiftsWhenQuiet) {
+    input_->wheel({200, 150}, 0.5);
+    input_->wheel({200, 150}, 0.25);
+    input_->wheel({200, 150}, 0.25);
     EXPECT_TRUE(input_->touching());
-    ASSERT_GE(view_->log.size(), 3u);
-    EXPECT_EQ(view_->log[0].phase, "began");
-    ASSERT_EQ(view_->log[0].points.size(), 2u);
-    EXPECT_EQ(view_->log[0].points[0], (Point{200 - DesktopInput::kWheelHalfSpanPt, 150}));
-    EXPECT_EQ(view_->log[0].points[1], (Point{200 + DesktopInput::kWheelHalfSpanPt, 150}));
-    // Three notches in all: the fingers' distance grew by 1.1 cubed about
-    // the pointer.
+    EXPECT_EQ(Phases(), (std::vector<std::string>{"began", "moved", "moved", "moved"}));
+    // A whole notch in all.
     const auto& last = view_->log.back().points;
     ASSERT_EQ(last.size(), 2u);
-    const double half = DesktopInput::kWheelHalfSpanPt * std::pow(DesktopInput::kWheelStep, 3);
+    const double half = DesktopInput::kWheelHalfSpanPt * DesktopInput::kWheelStep;
     EXPECT_NEAR(last[0].x, 200 - half, 1e-9);
     EXPECT_NEAR(last[1].x, 200 + half, 1e-9);
-    EXPECT_EQ(last[0].y, 150);
     // Not yet quiet long enough.
     clock_.advance(seconds(DesktopInput::kWheelQuietS * 0.9));
     EXPECT_TRUE(input_->touching());
@@ -119,22 +144,22 @@ TEST_F(DesktopInputTest, TheWheelTowardsTheUserClosesTheFingers) {
 }
 
 TEST_F(DesktopInputTest, AClickEndsTheWheelPinchFirstAndTheNextPinchIsNoDoubleTap) {
-    input_->wheel({200, 200}, 1);
+    input_->wheel({200, 200}, 0.5);
     input_->mouseDown({50, 50});
     EXPECT_EQ(Phases(), (std::vector<std::string>{"began", "moved", "ended", "began"}));
     input_->mouseUp({50, 50});
-    // A pinch right after another one's lift: the map takes two fingers
-    // that both count a second tap for a zoom out, which this is not.
-    input_->wheel({200, 200}, 1);
-    clock_.advance(seconds(DesktopInput::kWheelQuietS));
-    ASSERT_FALSE(input_->touching());
-    const std::size_t before = view_->log.size();
-    input_->wheel({200, 200}, 1);
-    ASSERT_GT(view_->log.size(), before);
-    const auto& began = view_->log[before];
-    ASSERT_EQ(began.phase, "began");
-    ASSERT_EQ(began.taps.size(), 2u);
-    EXPECT_TRUE(began.taps[0] == 1 || began.taps[1] == 1);
+    // Notches in quick succession: each pinch begins right after the last
+    // one's lift, and the map takes two fingers that both count a second
+    // tap for a zoom out, which these are not.
+    for (const double notches : {1.0, 1.0, -1.0, 1.0}) {
+        const std::size_t before = view_->log.size();
+        input_->wheel({200, 200}, notches);
+        ASSERT_GT(view_->log.size(), before);
+        const auto& began = view_->log[before];
+        ASSERT_EQ(began.phase, "began");
+        ASSERT_EQ(began.taps.size(), 2u);
+        EXPECT_TRUE(began.taps[0] == 1 || began.taps[1] == 1) << notches;
+    }
 }
 
 TEST_F(DesktopInputTest, DeviceFingersAreFingersAndLosingTheWindowCancelsThem) {

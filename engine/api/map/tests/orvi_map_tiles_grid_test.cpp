@@ -311,7 +311,9 @@ public:
         return {std::round(point.x / metresPerPoint), std::round(-point.y / metresPerPoint)};
     }
     void addTile(const std::shared_ptr<MapTile>&) override {}
+    std::int32_t shownSide() override { return shown; }
     double metresPerPoint = 1;
+    std::int32_t shown = 0;  // the grid's own square
 };
 
 TEST_F(TilesGridTest, AnEarlierLevelUnderneathMeetsEdgeToEdge) {
@@ -339,6 +341,50 @@ TEST_F(TilesGridTest, AnEarlierLevelUnderneathMeetsEdgeToEdge) {
         const double j = (p->extents.center.y - guide->extents.center.y) / 10582.0;
         EXPECT_DOUBLE_EQ(p->tile->position().x, g.x + i * w);
         EXPECT_DOUBLE_EQ(p->tile->position().y, g.y - j * w);
+    }
+}
+
+TEST_F(TilesGridTest, ASquareDrawnAheadOfTheShownOneIsPlacedInTheShownSquaresPoints) {
+    RoundingLayout layout;
+    OrviMapTilesGrid grid(&layout);
+    const OrviMercatorPoint centre{123457, 654321};
+    const OrviMercatorSquare shown{centre, 15523};
+    layout.metresPerPoint = shown.side / 512.0;
+    layout.shown = shown.side;
+    grid.setExtents(shown, settings_);
+    FinishAll(grid);
+    const std::int32_t sideBefore = grid.currentTileSide();
+    const double before = grid.getScaleFactorForElement(grid.currentElements().front());
+    // A zoom step out about to shrink the shown square: the grid takes the
+    // square it ends on while the layout still shows the old one.
+    const OrviMercatorSquare ahead{centre, 2 * 15523};
+    grid.setExtents(ahead, settings_);
+    ASSERT_GT(grid.currentTileSide(), sideBefore);
+    // The shown tiles stay underneath, at the size they had.
+    const auto previous = grid.previousLevelElements();
+    ASSERT_FALSE(previous.empty());
+    for (const auto& p : previous) {
+        EXPECT_DOUBLE_EQ(grid.getScaleFactorForElement(p), before);
+    }
+    // The new level's tiles are sized and laid out for the shown square's
+    // points: twice the side of a tile of the level below, edge to edge.
+    const auto current = grid.currentElements();
+    ASSERT_GE(current.size(), 4u);
+    for (const auto& e : current) grid.setStatus(kGridDone, e);
+    const std::int32_t side = current.front()->extents.side;
+    for (const auto& e : current) {
+        ASSERT_TRUE(e->tile);
+        EXPECT_NEAR(grid.getScaleFactorForElement(e), side / (shown.side / 2.0), 1e-9);
+    }
+    const auto& guide = current.front();
+    const host::Point g = grid.getPositionForElement(guide);
+    const double w = 256.0 * side / (shown.side / 2.0);
+    for (const auto& e : current) {
+        const double i = (e->extents.center.x - guide->extents.center.x) / double(side);
+        const double j = (e->extents.center.y - guide->extents.center.y) / double(side);
+        const host::Point at = grid.getPositionForElement(e);
+        EXPECT_NEAR(at.x, g.x + i * w, 1e-6);
+        EXPECT_NEAR(at.y, g.y - j * w, 1e-6);
     }
 }
 
