@@ -18,7 +18,7 @@ using UdsBuilder = Net::OrvHTTPSAuthorizedRequestBuilder;
 
 constexpr const char* kUdsPendingData = "-1";
 
-std::string UuidKey(const UNI::String& uuid) { return std::string(uuid.cString(), uuid.size()); }
+std::string_view UuidKey(const UNI::String& uuid) { return {uuid.cString(), uuid.size()}; }
 
 struct UdsMappedStatus {
     NETWORK_REQUEST_STATUS status;
@@ -212,11 +212,12 @@ void OrvUDSNetworkManager::BeginObjectDetailsLocked(const std::vector<UNI::Strin
     if (uuids.empty()) return;
     // Only one details call is followed: a new one takes over the last entry
     // and adds its objects behind any still waiting.
+    mPendingByUuid.reserve(mPendingByUuid.size() + uuids.size());
     for (std::size_t i = 0; i + 1 < uuids.size(); ++i) {
         const auto entry = mPending.insert(
             mPending.end(),
             {-1, uuids[i], UNI::String(kUdsPendingData), NETWORK_ERROR_NO_ANSWER_YET});
-        mPendingByUuid[UuidKey(uuids[i])].push_back(entry);
+        mPendingByUuid[UuidKey(entry->uuid)].push_back(entry);
     }
     mOutstanding = static_cast<std::int64_t>(mPending.size());
     mLast = {-1, uuids.back(), UNI::String(kUdsPendingData), NETWORK_ERROR_NO_ANSWER_YET};
@@ -227,9 +228,17 @@ void OrvUDSNetworkManager::DeliverLocked(std::int32_t requestId, const UNI::Stri
     if (!mPending.empty()) {
         const auto found = mPendingByUuid.find(UuidKey(uuid));
         if (found != mPendingByUuid.end()) {
+            // A UUID asked twice has its places oldest first.
             const PendingList::iterator entry = found->second.front();
-            found->second.pop_front();
-            if (found->second.empty()) mPendingByUuid.erase(found);
+            found->second.erase(found->second.begin());
+            if (found->second.empty()) {
+                mPendingByUuid.erase(found);
+            } else {
+                // The key views the text of the entry about to go.
+                auto places = std::move(found->second);
+                mPendingByUuid.erase(found);
+                mPendingByUuid.emplace(UuidKey(places.front()->uuid), std::move(places));
+            }
             const bool inOrder = entry == mPending.begin();
             mApi->UDSObjectDetailsRequestDataCb(requestId, uuid, data, error, inOrder);
             mPending.erase(entry);

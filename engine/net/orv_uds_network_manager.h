@@ -8,12 +8,12 @@
 // a 401 without the lock.
 
 #include <cstdint>
-#include <deque>
 #include <list>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -109,9 +109,10 @@ private:
     std::map<std::int32_t, UDSRequestInfo> mCalls;
     // Every object of the last details call but the last, oldest first, and
     // where each UUID's entries are (oldest first), so that an answer finds
-    // its entry without a walk of the list.
+    // its entry without a walk of the list. The keys view the UUID texts of
+    // the first entries of theirs, which stay put while those entries live.
     PendingList mPending;
-    std::unordered_map<std::string, std::deque<PendingList::iterator>> mPendingByUuid;
+    std::unordered_map<std::string_view, std::vector<PendingList::iterator>> mPendingByUuid;
     std::int64_t mOutstanding = 0;
     UDSServerResponse mLast;
     OrvIdentifier mObjectIds;

@@ -315,4 +315,21 @@ TEST(UDSOrderedDelivery, ReordersByUuid) {
     }
 }
 
+// A UUID asked twice in one call is answered twice, oldest entry first.
+TEST(UDSOrderedDelivery, AUuidAskedTwiceIsHandedOverTwice) {
+    nettest::RecordingUDSNetworkAPI api{nullptr};
+    Orvane::OrvUDSNetworkManager manager(&api, nullptr);
+    manager.BeginObjectDetails(
+        {UNI::String(kA), UNI::String(kB), UNI::String(kA), UNI::String(kC)});
+    for (const char* uuid : {kA, kC, kB, kA}) {
+        manager.DeliverObjectDetails(1, UNI::String(uuid), UNI::String(std::string("d") + uuid[35]),
+                                     Orvane::NETWORK_ERROR_NONE);
+    }
+    EXPECT_EQ(
+        api.Events("details"),
+        (std::vector<std::string>{
+            std::string("details ") + kA + " 0 1 dA", std::string("details ") + kB + " 0 1 dB",
+            std::string("details ") + kA + " 0 1 dA", std::string("details ") + kC + " 0 1 dC"}));
+}
+
 }  // namespace uds_network_api_test
