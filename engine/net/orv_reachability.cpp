@@ -97,7 +97,6 @@ struct OrvReachability::ExitMsg : CBlockingBaseMsg<ExitMsg> {
 OrvReachability::OrvReachability(std::vector<UNI::String> addresses)
     : mAddresses(std::move(addresses)) {
     SetName("OrvReachability");
-    Start();
 }
 
 OrvReachability::~OrvReachability() {
@@ -106,7 +105,12 @@ OrvReachability::~OrvReachability() {
         std::lock_guard lock(mPostMutex);
         exitQueued = mExitQueued;
     }
-    if (!exitQueued) {
+    bool started = false;
+    {
+        std::lock_guard lock(mPostMutex);
+        started = mThreadStarted;
+    }
+    if (started && !exitQueued) {
         mOrphaned = true;
         auto* exit = new ExitMsg();
         exit->reachability = this;
@@ -161,6 +165,12 @@ bool OrvReachability::Post(CBaseMsgInterface* message) {
     }
     if (dynamic_cast<ExitMsg*>(message) != nullptr) mExitQueued = true;
     mQueue.push_back(message);
+    // Started with the first message rather than in the constructor: the
+    // thread calls the subclass, which must be complete by then.
+    if (!mThreadStarted) {
+        Start();
+        mThreadStarted = true;
+    }
     return true;
 }
 

@@ -36,7 +36,8 @@ public:
     // local network, 2 through the cellular network.
     using NetworkStatus = std::int32_t;
 
-    // Keeps the addresses in the given order and starts the thread at once.
+    // Keeps the addresses in the given order. The thread starts with the
+    // first message (once the subclass is complete).
     explicit OrvReachability(std::vector<UNI::String> addresses);
     // Joins the thread. The platform half calls ShutDown before its own
     // operations become unusable; when it did not, messages still queued are
@@ -97,8 +98,9 @@ private:
     std::atomic<bool> mOrphaned{false};
 
     CTSafeQueue<CBaseMsgInterface*> mQueue;
-    std::mutex mPostMutex;  // orders posts against the exit; guards mExitQueued
+    std::mutex mPostMutex;  // orders posts against the exit; guards the two below
     bool mExitQueued = false;
+    bool mThreadStarted = false;
 };
 
 }  // namespace Orvane

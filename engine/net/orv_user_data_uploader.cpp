@@ -77,7 +77,6 @@ OrvUserDataUploader::OrvUserDataUploader(const UNI::String& root)
     SetName("OrvUserDataUploader");
     uploader_fs::Directory::RecursiveCreate(mUploadFolder);
     EnsurePendingList();
-    Start();
 }
 
 OrvUserDataUploader::~OrvUserDataUploader() {
@@ -90,7 +89,16 @@ OrvUserDataUploader::~OrvUserDataUploader() {
     while (mQueue.try_pop_front(&message)) message->Done();
 }
 
-void OrvUserDataUploader::Post(CBaseMsgInterface* message) { mQueue.push_back(message); }
+void OrvUserDataUploader::Post(CBaseMsgInterface* message) {
+    mQueue.push_back(message);
+    // Started with the first message rather than in the constructor: the
+    // thread calls the subclass, which must be complete by then.
+    std::lock_guard lock(mStartLock);
+    if (!mThreadStarted) {
+        Start();
+        mThreadStarted = true;
+    }
+}
 
 void OrvUserDataUploader::PostPass() {
     UploadMsg* message = mPool->GetRes();

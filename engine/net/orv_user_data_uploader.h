@@ -22,8 +22,8 @@
 // of every attempt, both on the uploader thread. It calls Shutdown before it
 // is destroyed, never on the uploader thread.
 //
-// Locks (never two at once): the queue's, the pending list's, the
-// parameters'.
+// Locks (never two at once): the queue's, the thread start's, the pending
+// list's, the parameters'.
 
 #include <atomic>
 #include <cstdint>
@@ -65,8 +65,9 @@ public:
         bool anonymous = false;
     };
 
-    // Creates the upload folder under `root`, makes sure the pending list
-    // exists and starts the thread. Not configured until EnableTracksUpload.
+    // Creates the upload folder under `root` and makes sure the pending list
+    // exists; the thread starts with the first message (once the subclass is
+    // complete). Not configured until EnableTracksUpload.
     explicit OrvUserDataUploader(const UNI::String& root);
     // Joins the thread; Shutdown must have run.
     ~OrvUserDataUploader() override;
@@ -158,6 +159,8 @@ private:
     bool mTracksEnabled = true;
     std::mutex mShutdownLock;  // serialises Shutdown; guards mExited
     bool mExited = false;
+    std::mutex mStartLock;  // guards mThreadStarted
+    bool mThreadStarted = false;
 };
 
 }  // namespace Orvane
