@@ -45,7 +45,8 @@ std::int32_t OrvSingleRequestClient::Queue(OrvNetworkRequest* request) {
     request->RegisterConnectionFailCallback(this, &OnFail);
     request->RegisterProgressCallback(this, &OnProgress);
     std::lock_guard lock(mLock);
-    if (mBusy) {
+    // After the shut-down nothing would run the request or report on it.
+    if (mBusy || mShutDown) {
         delete request;
         return REQ_DEFAULT_ID;
     }
@@ -65,6 +66,10 @@ void OrvSingleRequestClient::Suspend() { mNetwork->Suspend(); }
 void OrvSingleRequestClient::Resume() { mNetwork->Resume(); }
 
 void OrvSingleRequestClient::Shutdown() {
+    {
+        std::lock_guard lock(mLock);
+        mShutDown = true;
+    }
     AbortInProgressRequest();
     mNetwork->Shutdown();
 }

@@ -63,8 +63,8 @@ public:
     const UNI::String& ServiceAddress() const { return mServiceAddress; }
 
 protected:
-    // Queues the request (taking it) unless one is in progress: its
-    // identifier, or -1 (the request deleted).
+    // Queues the request (taking it) unless one is in progress or the
+    // client was shut down: its identifier, or -1 (the request deleted).
     std::int32_t Queue(OrvNetworkRequest* request);
     // The outcome, on the request thread; `answer` is the 200 answer's text
     // (null otherwise) for the subclass to read.
@@ -80,7 +80,8 @@ private:
 
     UNI::String mServiceAddress;
     std::unique_ptr<OrvNetworkManager> mNetwork;
-    mutable std::mutex mLock;  // guards the four fields below
+    mutable std::mutex mLock;  // guards the five fields below
+    bool mShutDown = false;
     bool mBusy = false;
     bool mAbortRequested = false;
     std::int32_t mRequestId = REQ_DEFAULT_ID;

@@ -76,6 +76,7 @@ public:
     NETWORK_ERROR_CODE RequestObjectsDetails(const std::vector<UNI::String>& uuids, int& requestId);
     NETWORK_ERROR_CODE RequestSyncObjects(const std::vector<UDSObjectRequest>& objects,
                                           int& requestId);
+    // After Shutdown every call is refused with 6.
     // Each 1 when not configured, else 0. Abort marks every call aborted: a
     // queued one ends at once (status 4, error 0, no data), a running one
     // stops its transfers and ends with status 4.

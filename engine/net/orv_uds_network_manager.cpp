@@ -76,6 +76,14 @@ NETWORK_ERROR_CODE OrvUDSNetworkManager::QueueLocked(OrvNetworkRequestsPool* gro
                                                      UDS_REQUEST_TYPE type,
                                                      std::vector<std::int32_t> objects,
                                                      int& requestId) {
+    if (mShutDown) {
+        // The request thread has ended: nothing queued now would ever run or
+        // end with a status.
+        delete group;
+        for (std::int32_t object : objects) TakeObjectLocked(object);
+        requestId = -1;
+        return NETWORK_ERROR_UNEXPECTED;
+    }
     std::vector<OrvNetworkRequest*> requests;
     group->GetRequestsList(requests);
     for (OrvNetworkRequest* request : requests)
@@ -190,6 +198,10 @@ void OrvUDSNetworkManager::AbortAllRequests() {
 }
 
 void OrvUDSNetworkManager::Shutdown() {
+    {
+        std::lock_guard lock(mLock);
+        mShutDown = true;
+    }
     AbortAllRequests();
     mNetwork->Shutdown();
 }

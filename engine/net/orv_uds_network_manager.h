@@ -105,6 +105,7 @@ private:
     const std::shared_ptr<vmh::IJWTsUserInterface> mJwtProvider;
 
     mutable std::mutex mLock;  // guards everything below
+    bool mShutDown = false;    // no call is queued any more
     UNI::String mVersion;
     std::map<std::int32_t, UDSRequestInfo> mCalls;
     // Every object of the last details call but the last, oldest first, and

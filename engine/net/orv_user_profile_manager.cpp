@@ -28,7 +28,7 @@ OrvUserProfileManager::~OrvUserProfileManager() = default;
 std::int32_t OrvUserProfileManager::RequestUserProfile(const UNI::String&, const UNI::String&) {
     {
         std::lock_guard lock(mLock);
-        if (mInProgress) return -1;
+        if (mInProgress || mShutDown) return -1;
     }
     OrvNetworkRequest* request = Net::OrvHTTPSAuthorizedRequestBuilder()
                                      .SetHTTPMethod(Net::OrvHTTPSAuthorizedRequestBuilder::GET)
@@ -39,7 +39,8 @@ std::int32_t OrvUserProfileManager::RequestUserProfile(const UNI::String&, const
     request->RegisterConnectionFailCallback(this, &OnFail);
     request->RegisterProgressCallback(this, &OnProgress);
     std::lock_guard lock(mLock);
-    if (mInProgress) {
+    // After the shut-down nothing would run the request or report on it.
+    if (mInProgress || mShutDown) {
         delete request;
         return -1;
     }
@@ -60,6 +61,10 @@ void OrvUserProfileManager::Suspend() { mNetwork->Suspend(); }
 void OrvUserProfileManager::Resume() { mNetwork->Resume(); }
 
 void OrvUserProfileManager::Shutdown() {
+    {
+        std::lock_guard lock(mLock);
+        mShutDown = true;
+    }
     AbortInProgressRequest();
     mNetwork->Shutdown();
 }

@@ -41,8 +41,8 @@ public:
     OrvUserProfileManager(const OrvUserProfileManager&) = delete;
     OrvUserProfileManager& operator=(const OrvUserProfileManager&) = delete;
 
-    // The request's identifier, or -1 while one is in progress (nothing is
-    // sent). The two texts do not change the request.
+    // The request's identifier, or -1 while one is in progress or after the
+    // shut-down (nothing is sent). The two texts do not change the request.
     std::int32_t RequestUserProfile(const UNI::String& first, const UNI::String& second);
     void AbortInProgressRequest();
     void Suspend();
@@ -68,7 +68,8 @@ private:
     void Finish(std::int32_t requestId);
 
     std::unique_ptr<OrvNetworkManager> mNetwork;
-    mutable std::mutex mLock;  // guards the four fields below
+    mutable std::mutex mLock;  // guards the five fields below
+    bool mShutDown = false;
     bool mInProgress = false;
     bool mAbortRequested = false;
     std::int32_t mRequestId = -1;

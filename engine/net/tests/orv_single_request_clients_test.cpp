@@ -112,6 +112,7 @@ TEST_F(RemoteConfigurationManagerTest, ABusyManagerRefusesAndAnAbortIsReportedOn
     EXPECT_EQ(outcome.error, 0);
     hold->Release();
     manager.Shutdown();
+    EXPECT_EQ(manager.RequestConfiguration(), -1);
     EXPECT_EQ(manager.All().size(), 1u);
     EXPECT_EQ(Logged(kConfigPath).size(), 1u);
 }

@@ -266,6 +266,17 @@ TEST_F(UDSNetworkAPITest, ASuspendedClientRefusesCallsWithCodeTwo) {
     EXPECT_EQ(api.WaitForEnd(id), "status " + std::to_string(id) + " 2 0");
 }
 
+// A call queued after the shut-down used to be accepted and never end.
+TEST_F(UDSNetworkAPITest, AfterTheShutdownCallsAreRefusedWithSix) {
+    ASSERT_EQ(api.Shutdown(), Orvane::NETWORK_ERROR_NONE);
+    int id = 0;
+    EXPECT_EQ(api.RequestStats(id), Orvane::NETWORK_ERROR_UNEXPECTED);
+    EXPECT_EQ(id, -1);
+    EXPECT_EQ(api.RequestObjectsDetails({UNI::String(kA)}, id), Orvane::NETWORK_ERROR_UNEXPECTED);
+    EXPECT_TRUE(fakes.Main().Requests().empty());
+    EXPECT_TRUE(api.Events().empty());
+}
+
 TEST(UDSNetworkAPIUnconfigured, EveryCallAnswersOne) {
     nettest::RecordingUDSNetworkAPI api{nullptr};
     int id = 5;

@@ -129,7 +129,8 @@ TEST_F(UserDataUploaderTest, TracksSwitchedOffAreDeletedUnsentAndRefused) {
     EXPECT_TRUE(
         u.Upload(Uploader::FileInfo{UNI::String(kOther), Uploader::kMarker, UNI::String(marker)}));
     ASSERT_TRUE(u.WaitForOutcomes(1));
-    EXPECT_TRUE(FolderFiles().empty());
+    // The folder's order decides whether the track goes before the marker.
+    EXPECT_TRUE(testsupport::Eventually([&] { return FolderFiles().empty(); }));
     const auto stored = fakes.StoredObjects();
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].first, "format=gpx&type=1");

@@ -8,6 +8,7 @@
 #include "engine/net/tests/support/main_service_fixture.h"
 #include "engine/net/tests/support/recording_service_clients.h"
 #include "engine/platform/uni/uni_string.h"
+#include "tests/support/eventually.h"
 #include "tests/support/loopback_server.h"
 
 namespace user_profile_manager_test {
@@ -49,8 +50,12 @@ TEST_F(UserProfileManagerTest, OutcomesByAnswer) {
     std::size_t n = 0;
     for (const Case& c : kCases) {
         fakes.Main().On("GET", kProfilePath, testsupport::JsonAnswer(c.httpStatus, c.body));
-        const std::int32_t id = profiles.RequestUserProfile(UNI::String("a"), UNI::String("b"));
-        ASSERT_GE(id, 0) << c.name;
+        // The manager is idle again just after it reported the last outcome.
+        std::int32_t id = -1;
+        ASSERT_TRUE(testsupport::Eventually([&] {
+            id = profiles.RequestUserProfile(UNI::String("a"), UNI::String("b"));
+            return id >= 0;
+        })) << c.name;
         const nettest::ClientOutcome outcome = profiles.Wait(n++);
         EXPECT_EQ(outcome.requestId, id) << c.name;
         EXPECT_EQ(outcome.status, 2) << c.name;
@@ -123,6 +128,13 @@ TEST_F(UserProfileManagerTest, AFailedTransferAndAbortsAreReported) {
     profiles.Resume();
     EXPECT_EQ(profiles.All().size(), 3u);
     EXPECT_EQ(Logged(kProfilePath).size(), 2u);
+}
+
+TEST_F(UserProfileManagerTest, AfterTheShutdownNothingIsSent) {
+    profiles.Shutdown();
+    EXPECT_EQ(profiles.RequestUserProfile(UNI::String(), UNI::String()), -1);
+    EXPECT_TRUE(Logged(kProfilePath).empty());
+    EXPECT_TRUE(profiles.All().empty());
 }
 
 TEST(UserProfileAnswers, ReadWithoutATransfer) {
