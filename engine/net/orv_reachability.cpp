@@ -100,17 +100,12 @@ OrvReachability::OrvReachability(std::vector<UNI::String> addresses)
 }
 
 OrvReachability::~OrvReachability() {
-    bool exitQueued = false;
+    bool running = false;
     {
         std::lock_guard lock(mPostMutex);
-        exitQueued = mExitQueued;
+        running = mThreadStarted && !mExitQueued;
     }
-    bool started = false;
-    {
-        std::lock_guard lock(mPostMutex);
-        started = mThreadStarted;
-    }
-    if (started && !exitQueued) {
+    if (running) {
         mOrphaned = true;
         auto* exit = new ExitMsg();
         exit->reachability = this;
