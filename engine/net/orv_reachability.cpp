@@ -1,7 +1,13 @@
 #include "engine/net/orv_reachability.h"
 
-#include <curl/curl.h>
+#include <algorithm>
+#include <cstring>
+#include <string>
 
+#include "engine/foundation/worker/c_auto_free_msg.h"
+#include "engine/foundation/worker/c_blocking_base_msg.h"
+#include "engine/foundation/worker/c_tsafe_msg_pool.h"
+#include "engine/net/orv_network_request.h"
 #include "engine/net/orv_reachability_internal.h"
 
 namespace Orvane {
@@ -36,130 +42,175 @@ void SetProbeTimeouts(ProbeTimeouts timeouts) {
 
 namespace {
 
-// Makes libcurl's process-wide set-up happen once, before the first handle.
-void EnsureCurlInitialised() {
-    static const bool done = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
-    (void)done;
+// The request stack takes whole seconds; a shorter time-out still waits one.
+std::int32_t ProbeSeconds(std::chrono::milliseconds span) {
+    const auto seconds = (span.count() + 999) / 1000;
+    return static_cast<std::int32_t>(std::clamp<long long>(seconds, 1, 3600));
 }
 
-int AbortProbe(void* abort, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<const std::atomic<bool>*>(abort)->load() ? 1 : 0;
-}
-
-std::string WithScheme(const std::string& address) {
-    if (address.find("://") != std::string::npos) return address;
-    return "http://" + address;
+UNI::String ProbeUrl(const UNI::String& address) {
+    if (std::strstr(address.cString(), "://") != nullptr) return address;
+    return UNI::String("https://") + address;
 }
 
 }  // namespace
 
-OrvReachability::OrvReachability(std::vector<std::string> addresses)
+struct OrvReachability::NotifierMsg : CAutoFreeMsg<NotifierMsg> {
+    OrvReachability* reachability = nullptr;
+    UNI::String address;
+    bool start = false;
+
+    void Reset() override {
+        reachability = nullptr;
+        address.clear();
+        start = false;
+    }
+    void DoExec() override {
+        if (reachability->mOrphaned) return;
+        if (start) {
+            reachability->StartNotifier(address);
+        } else {
+            reachability->StopNotifier();
+        }
+    }
+};
+
+struct OrvReachability::CheckConnectivityMsg : CAutoFreeMsg<CheckConnectivityMsg> {
+    OrvReachability* reachability = nullptr;
+    NetworkStatus status = 0;
+
+    void Reset() override {
+        reachability = nullptr;
+        status = 0;
+    }
+    void DoExec() override {
+        if (reachability->mOrphaned) return;
+        reachability->CheckConnectivity(status);
+    }
+};
+
+struct OrvReachability::ExitMsg : CBlockingBaseMsg<ExitMsg> {
+    OrvReachability* reachability = nullptr;
+    void DoExec() override { reachability->mRunning = false; }
+};
+
+OrvReachability::OrvReachability(std::vector<UNI::String> addresses)
     : mAddresses(std::move(addresses)) {
-    mThread = std::thread([this] { Loop(); });
+    SetName("OrvReachability");
 }
 
-OrvReachability::~OrvReachability() { ShutDown(); }
+OrvReachability::~OrvReachability() {
+    bool running = false;
+    {
+        std::lock_guard lock(mPostMutex);
+        running = mThreadStarted && !mExitQueued;
+    }
+    if (running) {
+        mOrphaned = true;
+        auto* exit = new ExitMsg();
+        exit->reachability = this;
+        if (Post(exit)) {
+            exit->WaitFor();
+            exit->Done();
+        }
+    }
+    Join();
+    DropQueued();
+}
 
 void OrvReachability::StartReachability() {
-    Post({Message::kStart, mAddresses.empty() ? std::string() : mAddresses.front(), 0});
+    auto* message = new NotifierMsg();
+    message->reachability = this;
+    message->start = true;
+    if (!mAddresses.empty()) message->address = mAddresses.front();
+    Post(message);
 }
 
-void OrvReachability::StopReachability() { Post({Message::kStop, {}, 0}); }
+void OrvReachability::StopReachability() {
+    auto* message = new NotifierMsg();
+    message->reachability = this;
+    Post(message);
+}
 
 void OrvReachability::ShutDown() {
-    std::call_once(mShutDownOnce, [this] {
-        mStopping = true;
-        {
-            std::lock_guard lock(mQueueMutex);
-            mQuit = true;
-            mQueue.clear();
-        }
-        mQueueReady.notify_all();
-        if (mThread.joinable()) mThread.join();
-    });
+    StopReachability();
+    auto* exit = new ExitMsg();
+    exit->reachability = this;
+    if (!Post(exit)) return;
+    exit->WaitFor();
+    exit->Done();
+    Join();
 }
 
 void OrvReachability::NetworkStatusDidChange(NetworkStatus status) {
-    Post({Message::kCheck, {}, status});
+    auto* message = new CheckConnectivityMsg();
+    message->reachability = this;
+    message->status = status;
+    Post(message);
     mStatus = status;
     ReachabilityStatusChange();
 }
 
-void OrvReachability::Post(Message message) {
-    {
-        std::lock_guard lock(mQueueMutex);
-        if (mQuit) return;
-        mQueue.push_back(std::move(message));
+bool OrvReachability::Post(CBaseMsgInterface* message) {
+    std::lock_guard lock(mPostMutex);
+    if (mExitQueued) {
+        // Nobody would run it: a blocking poster must not wait for it either.
+        delete message;
+        return false;
     }
-    mQueueReady.notify_one();
+    if (dynamic_cast<ExitMsg*>(message) != nullptr) mExitQueued = true;
+    mQueue.push_back(message);
+    // Started with the first message rather than in the constructor: the
+    // thread calls the subclass, which must be complete by then.
+    if (!mThreadStarted) {
+        Start();
+        mThreadStarted = true;
+    }
+    return true;
 }
 
-void OrvReachability::Loop() {
-    for (;;) {
-        Message message;
-        {
-            std::unique_lock lock(mQueueMutex);
-            mQueueReady.wait(lock, [this] { return mQuit || !mQueue.empty(); });
-            if (mQuit) return;
-            message = std::move(mQueue.front());
-            mQueue.pop_front();
-        }
-        switch (message.kind) {
-            case Message::kStart:
-                StartNotifier(message.host);
-                break;
-            case Message::kStop:
-                StopNotifier();
-                break;
-            case Message::kCheck:
-                Check(message.status);
-                break;
-        }
+int OrvReachability::Run() {
+    while (mRunning) {
+        CBaseMsgInterface* message = mQueue.blocking_pop_front();
+        message->Exec();
+    }
+    return 0;
+}
+
+void OrvReachability::DropQueued() {
+    CBaseMsgInterface* message = nullptr;
+    while (mQueue.try_pop_front(&message)) {
+        // Only fire-and-forget messages can follow the exit; they free
+        // themselves.
+        message->Done();
     }
 }
 
-void OrvReachability::Check(NetworkStatus status) {
+void OrvReachability::CheckConnectivity(NetworkStatus status) {
     bool available = false;
     if (status != 0) {
-        const auto timeouts = reachability_internal::CurrentProbeTimeouts();
-        for (const std::string& address : mAddresses) {
-            if (mStopping) return;
-            if (ProbeStatus(address, timeouts.connect, timeouts.operation, &mStopping) == 200) {
+        for (const UNI::String& address : mAddresses) {
+            if (ProbeStatus(address) == 200) {
                 available = true;
                 break;
             }
         }
     }
-    if (mStopping) return;
     if (mInternet.exchange(available) != available) InternetConnectionChange();
 }
 
-long OrvReachability::ProbeStatus(const std::string& address,
-                                  std::chrono::milliseconds connectTimeout,
-                                  std::chrono::milliseconds operationTimeout,
-                                  const std::atomic<bool>* abort) {
+std::int32_t OrvReachability::ProbeStatus(const UNI::String& address) {
     if (address.empty()) return 0;
-    EnsureCurlInitialised();
-    CURL* curl = curl_easy_init();
-    if (curl == nullptr) return 0;
-    static const std::atomic<bool> kNever{false};
-    const std::string url = WithScheme(address);
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeout.count()));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(operationTimeout.count()));
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &AbortProbe);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA,
-                     const_cast<std::atomic<bool>*>(abort != nullptr ? abort : &kNever));
-    long status = 0;
-    if (curl_easy_perform(curl) == CURLE_OK) {
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    const auto timeouts = reachability_internal::CurrentProbeTimeouts();
+    OrvNetworkRequest request(/*followRedirects=*/true);
+    if (!request.SetURL(ProbeUrl(address)) || !request.SetHeadMethod() ||
+        !request.SetConnectionTimeout(ProbeSeconds(timeouts.connect)) ||
+        !request.SetOperationTimeout(ProbeSeconds(timeouts.operation))) {
+        return 0;
     }
-    curl_easy_cleanup(curl);
+    if (!request.Perform()) return 0;
+    std::int32_t status = 0;
+    if (!request.GetHTTPStatusCode(status)) return 0;
     return status;
 }
 

@@ -13,9 +13,9 @@ namespace {
 constexpr const char* kBSSIDKey = "BSSID";
 constexpr const char* kWiFiIPv4Key = "en0/ipv4";
 
-std::vector<std::string> AddressList(const std::string& hostName,
+std::vector<UNI::String> AddressList(const std::string& hostName,
                                      const std::vector<std::string>& retry) {
-    std::vector<std::string> list{hostName};
+    std::vector<UNI::String> list{UNI::String(hostName)};
     list.insert(list.end(), retry.begin(), retry.end());
     return list;
 }
@@ -30,16 +30,18 @@ std::optional<std::string> ValueOf(const std::optional<Reachability::Dictionary>
 
 }  // namespace
 
-OrvReachabilityImpl::OrvReachabilityImpl(std::vector<std::string> addresses, Reachability& owner)
+OrvReachabilityImpl::OrvReachabilityImpl(std::vector<UNI::String> addresses, Reachability& owner)
     : Orvane::OrvReachability(std::move(addresses)), mOwner(owner) {}
 
 // The thread must end while the operations below can still reach the owner.
 OrvReachabilityImpl::~OrvReachabilityImpl() { ShutDown(); }
 
-void OrvReachabilityImpl::StartNotifier(const std::string& host) { mOwner.startNotifier(host); }
-void OrvReachabilityImpl::StopNotifier() { mOwner.stopNotifier(); }
-void OrvReachabilityImpl::ReachabilityStatusChange() { mOwner.reachabilityStatusChange(); }
-void OrvReachabilityImpl::InternetConnectionChange() { mOwner.internetConnectionChange(); }
+void OrvReachabilityImpl::StartNotifier(const UNI::String& host) const {
+    mOwner.startNotifier(std::string(host.cString(), host.size()));
+}
+void OrvReachabilityImpl::StopNotifier() const { mOwner.stopNotifier(); }
+void OrvReachabilityImpl::ReachabilityStatusChange() const { mOwner.reachabilityStatusChange(); }
+void OrvReachabilityImpl::InternetConnectionChange() const { mOwner.internetConnectionChange(); }
 
 Reachability::Reachability(const std::string& hostName, const std::vector<std::string>& retry)
     : Reachability(hostName, retry, host::ReachabilityMonitor::Shared()) {}

@@ -45,14 +45,14 @@ class Reachability;
 // into the monitor, which owns it.
 class OrvReachabilityImpl : public Orvane::OrvReachability {
 public:
-    OrvReachabilityImpl(std::vector<std::string> addresses, Reachability& owner);
+    OrvReachabilityImpl(std::vector<UNI::String> addresses, Reachability& owner);
     ~OrvReachabilityImpl() override;
 
 protected:
-    void StartNotifier(const std::string& host) override;
-    void StopNotifier() override;
-    void ReachabilityStatusChange() override;
-    void InternetConnectionChange() override;
+    void StartNotifier(const UNI::String& host) const override;
+    void StopNotifier() const override;
+    void ReachabilityStatusChange() const override;
+    void InternetConnectionChange() const override;
 
 private:
     Reachability& mOwner;

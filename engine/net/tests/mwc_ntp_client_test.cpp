@@ -289,6 +289,9 @@ TEST_F(NtpClientTest, ADetachedClientIsDestroyedSafelyWhileItWaits) {
     client->Detach();
     ASSERT_TRUE(clock.AwaitBlocked(Wait::kAnswers));
     client.reset();
+    // The fake logs a request on its own thread, possibly after the client
+    // began to wait for the answer.
+    ASSERT_TRUE(server.WaitForRequests(1));
     EXPECT_EQ(server.Requests().size(), 1u);
 }
 

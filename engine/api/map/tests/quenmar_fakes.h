@@ -18,6 +18,7 @@
 #include "engine/products/orvi_products_services.h"
 #include "engine/userdata/orvi_user_data_services.h"
 #include "engine/weather/orvi_weather_services.h"
+#include "tests/support/reachability_fake.h"
 
 namespace quenmar_test {
 
@@ -134,13 +135,9 @@ struct FakeConnections : OrviConnectionsController {
     std::shared_ptr<OrviSocialController> social = std::make_shared<Plain<OrviSocialController>>();
 };
 
-// A monitor with no watch (an empty host name makes none) and no addresses to
-// probe, whose status the test sets.
-struct FakeReachability : Reachability {
-    FakeReachability() : Reachability("", {}) {}
-    std::int32_t currentReachabilityStatus() const override { return status; }
-    std::int32_t status = 0;
-};
+// A monitor with no watch and no addresses to probe, whose status the test
+// sets (0 until then).
+using FakeReachability = testsupport::FakeReachability;
 
 // Shared objects the test can reach; RegisterAllHooks registers a hook for
 // every service, each logging "make <name>" when called.

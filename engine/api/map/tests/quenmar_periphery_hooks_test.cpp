@@ -8,6 +8,7 @@
 #include "engine/api/map/quenmar_periphery_hooks.h"
 #include "engine/api/map/quenmar_services.h"
 #include "engine/api/map/tests/quenmar_test_env.h"
+#include "engine/platform/uni/uni_string.h"
 #include "host/runloop/host_main_queue.h"
 
 namespace {
@@ -26,7 +27,7 @@ TEST_F(PeripheryHooksTest, HooksMakeTheRealServices) {
             "", std::vector<std::string>{"retry"});
     ASSERT_TRUE(reachability);
     EXPECT_EQ(reachability->getOrvReachability().Addresses(),
-              (std::vector<std::string>{"", "retry"}));
+              (std::vector<UNI::String>{"", "retry"}));
     EXPECT_EQ(reachability->currentReachabilityStatus(), 0);
     host::main_queue::runUntilIdle();
 }

@@ -9,6 +9,8 @@
 #include "engine/api/map/quenmar_services.h"
 #include "engine/api/map/reachability.h"
 #include "engine/net/tests/support/net_test_hooks.h"
+#include "engine/net/vmh_transport_settings.h"
+#include "engine/platform/uni/uni_string.h"
 #include "host/foundation/host_notification_center.h"
 #include "host/net/host_reachability.h"
 #include "host/runloop/host_main_queue.h"
@@ -39,7 +41,9 @@ host::NetworkState State(host::NetworkStatus status, std::optional<std::string> 
 class ReachabilityTest : public testing::Test {
 protected:
     void SetUp() override {
-        OrvReachabilitySetProbeTimeoutsForTests(2000ms, 300ms);
+        // The probes speak https only, every check on.
+        vmh::Net::SetTransportSettings({authority.pemPath, false});
+        OrvReachabilitySetProbeTimeoutsForTests(1s, 1s);
         auto& center = host::NotificationCenter::defaultCenter();
         center.addObserver(this, kReachabilityChangedNotification, nullptr,
                            [this](const host::Notification&) { ++changes; });
@@ -58,12 +62,16 @@ protected:
         host::NotificationCenter::defaultCenter().removeObserver(this);
         host::main_queue::runUntilIdle();
         OrvReachabilityResetProbeTimeoutsForTests();
+        vmh::Net::SetTransportSettings({});
     }
 
     static bool RunUntil(const std::function<bool()>& condition) {
         return host::main_queue::runUntil(condition, testsupport::kGenerousWait);
     }
 
+    testsupport::TestAuthority authority;
+    std::unique_ptr<testsupport::TestCertificate> certificate =
+        testsupport::TestCertificate::ForLoopback(authority);
     host::ReachabilityMonitor monitor;
     int changes = 0;
     int internetChanges = 0;
@@ -73,8 +81,8 @@ protected:
 };
 
 TEST_F(ReachabilityTest, InternetFlipsWithTheNetworkAndTheProbes) {
-    LoopbackServer missing([](const auto&) { return Status(404); });
-    LoopbackServer ok([](const auto&) { return Status(200); });
+    LoopbackServer missing([](const auto&) { return Status(404); }, certificate.get());
+    LoopbackServer ok([](const auto&) { return Status(200); }, certificate.get());
     monitor.SetState(State(host::NetworkStatus::kReachableViaWiFi));
     auto reachability = std::make_shared<Reachability>(missing.Url("/probe"),
                                                        std::vector{ok.Url("/probe")}, monitor);
@@ -99,7 +107,7 @@ TEST_F(ReachabilityTest, InternetFlipsWithTheNetworkAndTheProbes) {
 }
 
 TEST_F(ReachabilityTest, StatusIsZeroOnWiFiWhileNoProbeAnswers) {
-    LoopbackServer missing([](const auto&) { return Status(404); });
+    LoopbackServer missing([](const auto&) { return Status(404); }, certificate.get());
     monitor.SetState(State(host::NetworkStatus::kReachableViaWiFi));
     auto reachability =
         std::make_shared<Reachability>(missing.Url("/probe"), std::vector<std::string>{}, monitor);
@@ -130,7 +138,7 @@ TEST_F(ReachabilityTest, AddressListIsTheHostThenTheRetries) {
     auto reachability =
         std::make_shared<Reachability>("", std::vector<std::string>{"a", "b"}, monitor);
     EXPECT_EQ(reachability->getOrvReachability().Addresses(),
-              (std::vector<std::string>{"", "a", "b"}));
+              (std::vector<UNI::String>{"", "a", "b"}));
 }
 
 struct FlagsCase {
@@ -230,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReachabilityIdentityTest, testing::ValuesIn(kIde
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ReachabilityTest, IdentityCheckFollowsEachSystemChange) {
-    LoopbackServer probe([](const auto&) { return Status(200); });
+    LoopbackServer probe([](const auto&) { return Status(200); }, certificate.get());
     monitor.SetState(State(host::NetworkStatus::kReachableViaWiFi, "aa:bb", "10.0.0.2"));
     auto reachability =
         std::make_shared<Reachability>(probe.Url("/probe"), std::vector<std::string>{}, monitor);
@@ -245,7 +253,7 @@ TEST_F(ReachabilityTest, IdentityCheckFollowsEachSystemChange) {
 }
 
 TEST_F(ReachabilityTest, WorkQueuedForAMonitorThatWentIsDropped) {
-    LoopbackServer probe([](const auto&) { return Status(200); });
+    LoopbackServer probe([](const auto&) { return Status(200); }, certificate.get());
     monitor.SetState(State(host::NetworkStatus::kReachableViaWiFi, "aa:bb", "10.0.0.2"));
     auto reachability =
         std::make_shared<Reachability>(probe.Url("/probe"), std::vector<std::string>{}, monitor);
