@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,8 @@ struct ProgressCase {
     std::uint64_t total;
     std::vector<ProgressStep> steps;
 };
+
+void PrintTo(const ProgressCase& c, std::ostream* os) { *os << c.name; }
 
 class ProgressTable : public testing::TestWithParam<ProgressCase> {};
 
@@ -226,6 +229,8 @@ struct ConfigureCase {
     const char* storedServer;  // checked when the code is 0
     const char* storedFolder;  // below the test's folder
 };
+
+void PrintTo(const ConfigureCase& c, std::ostream* os) { *os << c.name; }
 
 class BasicConfigure : public testing::TestWithParam<ConfigureCase> {};
 
