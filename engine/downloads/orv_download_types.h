@@ -16,6 +16,9 @@ enum DWNLMGR_REQUEST_STATUS : std::int32_t {
     DOWNLOAD_ABORTED = 6,
     SUSPENDED = 7,
     STATUS_NONE = 8,
+    eREQ_STARTED = 9,
+    eREQ_ENDED = 10,
+    eREQ_ABORTED = 11,
 };
 
 enum DWNLMGR_INSTALL_STATUS : std::int32_t {
@@ -28,6 +31,34 @@ enum DWNLMGR_INSTALL_STATUS : std::int32_t {
 enum DWNLMGR_DOWNLOAD_TYPE : std::int32_t {
     AUTOMATIC = 0,
     MANUAL = 1,
+    REGIONS = 2,
+};
+
+// The owner's user type as the downloaders read it.
+enum DWNLMGR_USER_TYPE : std::int32_t {
+    USER_TYPE_DEFAULT = 0,
+    USER_TYPE_1 = 1,
+};
+
+// The third field of a receipt: which kind of request answered.
+enum DWNLMGR_REQUEST_TYPE : std::int32_t {
+    REQUEST_TYPE_TILES = 0,
+    REQUEST_TYPE_TERRAIN = 2,
+    REQUEST_TYPE_BASEMAPS_DESCRIPTION = 4,
+    REQUEST_TYPE_AUTOROUTING = 6,
+};
+
+// The kind of network request a downloader keeps in a record; each downloader
+// numbers its own. Aborting kind 12 also aborts 13 to 15 (the tile downloads
+// that follow a description).
+using OrvRequestType = std::uint32_t;
+
+// How a request's progress is counted: not at all, by whole finished
+// transfers, or by bytes within each transfer.
+enum OrvProgressTypes : std::uint32_t {
+    PROGRESS_NONE = 0,
+    PROGRESS_BY_TRANSFERS = 1,
+    PROGRESS_BY_BYTES = 2,
 };
 
 // Value 10 has no name of its own.
@@ -64,6 +95,7 @@ struct OrvRequestReceipt {
     static constexpr std::int32_t REQID_ERR = -1;
     std::int32_t requestId = REQID_ERR;
     std::int32_t statusCode = eNOT_CONFIGURED;
+    std::int32_t requestType = REQUEST_TYPE_TILES;
 };
 
 }  // namespace Orvane

@@ -141,4 +141,29 @@ void OrvTilesManager::Shutdown() {
     mEngine.reset();
 }
 
+std::int32_t OrvTilesManager::GetRequestIdentifier() {
+    std::lock_guard lock(mIdentifiersMutex);
+    return static_cast<std::int32_t>(mIdentifiers.New());
+}
+
+void OrvTilesManager::ReleaseRequestIdentifier(std::int32_t identifier) {
+    if (identifier < 0) return;
+    std::lock_guard lock(mIdentifiersMutex);
+    mIdentifiers.Free(static_cast<unsigned int>(identifier));
+}
+
+void OrvTilesManager::StatusUpdatePrivate(std::int32_t, std::int32_t, DWNLMGR_REQUEST_STATUS) {}
+
+void OrvTilesManager::ErrorUpdatePrivate(std::int32_t, std::int32_t,
+                                         const std::vector<DWNLMGR_STATUS_CODE>&) {}
+
+void OrvTilesManager::ProgressUpdatePrivate(std::int32_t, std::int32_t, std::uint64_t,
+                                            std::uint64_t) {}
+
+void OrvTilesManager::UpdatesInfoReceivedPrivate(std::int32_t, std::int32_t, std::uint64_t,
+                                                 std::uint64_t) {}
+
+void OrvTilesManager::NotifyOverlayCoverageInfoPrivate(std::uint64_t, std::uint64_t, std::int32_t) {
+}
+
 }  // namespace Orvane

@@ -13,11 +13,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "engine/downloads/orv_download_types.h"
 #include "engine/foundation/geo/orv_geo_point.h"
 #include "engine/foundation/geo/orv_geo_rect.h"
+#include "engine/foundation/text/orv_identifier.h"
 #include "engine/foundation/worker/orv_list.h"
 #include "engine/platform/uni/uni_string.h"
 
@@ -46,6 +48,15 @@ public:
     static constexpr OrvTilesDownloadMask kMaskCompanion = 0x800;      // always with 0x400
     static constexpr OrvTilesDownloadMask kMaskSatellite = 0x1000;     // "si"
     static constexpr OrvTilesDownloadMask kMaskDepthShading = 0x8000;  // "fws"
+
+    // The download module that reports.
+    enum NETWORK_INTERNAL_MODULE : std::int32_t {
+        kModuleTiles = 0,           // the private tiles part
+        kModuleAutorouting = 1,     // the auto-routing data downloader
+        kModuleOverlayAp = 2,       // the overlay image downloader of layer "ap"
+        kModuleAdapterOverlay = 3,  // the adapter's own overlay image downloader
+        kModuleTilesData = 6,       // the adapter's tile-data downloads
+    };
 
     struct TMGR_NetworkServers {
         std::array<UNI::String, 3> addresses;
@@ -160,8 +171,31 @@ public:
                                            std::uint64_t /*toDownloadBytes*/,
                                            OrvTilesDownloadMask /*mask*/) {}
 
+    // What the download modules call on their tiles manager. Identifiers
+    // come from the manager's one pool (the smallest freed first, else the
+    // next from 0), so that a module's own requests share the identifier
+    // space of the manager's. The reports are merged per request; one for an
+    // identifier the manager does not know is dropped, and this manager
+    // registers no request yet, so it drops them all. Modules call these
+    // holding no lock that their own request operations take.
+    virtual std::int32_t GetRequestIdentifier();
+    virtual void ReleaseRequestIdentifier(std::int32_t identifier);
+    virtual void StatusUpdatePrivate(std::int32_t module, std::int32_t requestId,
+                                     DWNLMGR_REQUEST_STATUS state);
+    virtual void ErrorUpdatePrivate(std::int32_t module, std::int32_t requestId,
+                                    const std::vector<DWNLMGR_STATUS_CODE>& codes);
+    virtual void ProgressUpdatePrivate(std::int32_t module, std::int32_t requestId,
+                                       std::uint64_t downloadedBytes, std::uint64_t totalBytes);
+    virtual void UpdatesInfoReceivedPrivate(std::int32_t module, std::int32_t requestId,
+                                            std::uint64_t updates, std::uint64_t bytes);
+    virtual void NotifyOverlayCoverageInfoPrivate(std::uint64_t downloadedBytes,
+                                                  std::uint64_t toDownloadBytes,
+                                                  std::int32_t module);
+
 private:
     std::unique_ptr<Engine> mEngine;
+    std::mutex mIdentifiersMutex;  // guards mIdentifiers
+    OrvIdentifier mIdentifiers;
 };
 
 }  // namespace Orvane
