@@ -76,7 +76,7 @@ public:
     std::uint64_t GetRequestRecordTotalBytes(std::int32_t requestId) const;
     void Shutdown();
 
-    void HandleProcessingStartedSignal(std::int32_t /*downloadKind*/) override {}
+    void HandleProcessingStartedSignal(DWNLMGR_DOWNLOAD_TYPE /*type*/) override {}
     // Whether the named basemap ships with the app, with its path and date.
     virtual bool IsEmbedded(const UNI::String& /*fileName*/, UNI::String& /*path*/,
                             Velmarsh::UTL::DateTime& /*modified*/) {
