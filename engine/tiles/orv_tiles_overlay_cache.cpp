@@ -115,6 +115,20 @@ bool IsAllWorld(const OrvGeoRect& rect) {
     return rect.lowerLeft == ALL_WORLD.lowerLeft && rect.upperRight == ALL_WORLD.upperRight;
 }
 
+// The squared distance between the centre (x, y) and the centre of the
+// extent, step by step as SQLite evaluates the ordered query's key: every
+// product and sum rounded to a double on its own (never fused, which would
+// move ties), and a result that is not a number, which SQLite turns into
+// NULL, sorting first as NULL does.
+double NearestKey(double x, double y, double minLon, double maxLon, double minLat, double maxLat) {
+    const double dx = x - (maxLon + minLon) / 2;
+    const double dy = y - (maxLat + minLat) / 2;
+    const volatile double squareX = dx * dx;
+    const volatile double squareY = dy * dy;
+    const double key = squareX + squareY;
+    return std::isnan(key) ? -INFINITY : key;
+}
+
 // Extents are stored through single precision, as the R*Tree keeps them.
 double Single(double value) { return static_cast<double>(static_cast<float>(value)); }
 
@@ -130,9 +144,13 @@ std::string OverlayCacheInternal::OverlapQuery(const char* table, const char* ex
         "( (?6 - (( maxLon + minLon ) / 2)) * (?6 - (( maxLon + minLon ) / 2)) + (?7 - (( maxLat "
         "+ minLat ) / 2)) * (?7 - (( maxLat + minLat ) / 2)))";
     const std::string t(table), e(extent);
+    // Unordered, the extent's edges come last instead, for the caller to
+    // compute the key as the query would.
+    const std::string edges =
+        "," + e + ".minLon," + e + ".maxLon," + e + ".minLat," + e + ".maxLat";
     std::string sql = "SELECT " + t + ".id," + t + ".name," + t + ".edition_date" + moreColumns +
-                      (nearestFirst ? "" : std::string(",") + nearestKey) + " FROM " + e +
-                      " JOIN " + t + " ON " + t + ".id = " + e + ".id WHERE ";
+                      (nearestFirst ? "" : edges) + " FROM " + e + " JOIN " + t + " ON " + t +
+                      ".id = " + e + ".id WHERE ";
     if (withZoom) sql += t + ".zoom = ?1 AND ";
     sql += e + ".minLon < ?4 AND " + e + ".maxLon > ?2 AND " + e + ".minLat < ?5 AND " + e +
            ".maxLat > ?3";
@@ -142,8 +160,12 @@ std::string OverlayCacheInternal::OverlapQuery(const char* table, const char* ex
 
 OrvTilesOverlayCache::OrvTilesOverlayCache(const std::string& path) {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
+    // Every use of the connection holds mMutex, so SQLite's own lock of the
+    // connection is left out: it was taken and released again for each
+    // column of each row a selection reads.
+    if (sqlite3_open_v2(path.c_str(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
         sqlite3_close(db);
         return;
     }
@@ -354,16 +376,18 @@ std::vector<DazDescriptor> OrvTilesOverlayCache::GetDazDescriptors(const OrvGeoR
     const double xmax = rect.upperRight.x, ymax = rect.upperRight.y;
     if (!allWorld) {
         query.Bind(2, xmin).Bind(3, ymin).Bind(4, xmax).Bind(5, ymax);
-        query.Bind(6, (xmin + xmax) / 2).Bind(7, (ymin + ymax) / 2);
     }
+    const double centreX = (xmin + xmax) / 2, centreY = (ymin + ymax) / 2;
     std::vector<double> keys;
     while (query.Row()) {
         if (query.IsNull(1)) continue;
         out.push_back(DazFromRow(query));
         if (allWorld) continue;
-        // NULL (a distance that is not a number) sorts first, as in SQLite.
-        const double key = query.Real(5);
-        keys.push_back(key == 0.0 && query.IsNull(5) ? -INFINITY : key);
+        // The key of the ordered query, worked out here from the edges: the
+        // R*Tree hands them over as they are stored, while the expression
+        // cost the virtual machine more than the rest of the row.
+        keys.push_back(NearestKey(centreX, centreY, query.Real(5), query.Real(6), query.Real(7),
+                                  query.Real(8)));
     }
     query.Reset();
     if (!Statement(mDb, "COMMIT", mSelectionTransaction[1]).Done())

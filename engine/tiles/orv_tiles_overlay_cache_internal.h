@@ -11,8 +11,9 @@ namespace Orvane::OverlayCacheInternal {
 // It answers the id, name and edition date, then `moreColumns` (",col,...").
 // With `nearestFirst` the rows come nearest centre first (ties in the order
 // the index visits them); without, in the order the index visits them, with
-// the key the ordering uses (squared distance of the centres) as the last
-// column.
+// the extent's four edges (minLon, maxLon, minLat, maxLat) as the last
+// columns, from which the caller works out the key the ordering uses (the
+// squared distance of the centres), and without ?6 ?7.
 std::string OverlapQuery(const char* table, const char* extent, bool withZoom,
                          const char* moreColumns = "", bool nearestFirst = true);
 

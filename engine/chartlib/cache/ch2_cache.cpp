@@ -23,14 +23,13 @@ std::atomic<void*> g_cacheLock{nullptr};
 // The cache lock as held by this thread, null when it holds none. A read
 // failure outside any reader boundary clears it before throwing, so the
 // caller's later unlock is a no-op.
-// Both thread variables live in the threads' static block (initial-exec):
+// It and the boundary depth (ch2_readBoundaryDepth, defined below) live in
+// the threads' static block (initial-exec):
 // every reader call enters a boundary, and the general model would look the
 // variable up through the loader each time. The library is linked by its
 // programs, and two words fit the room the loader keeps should one load it
 // later.
 [[gnu::tls_model("initial-exec")]] thread_local void* t_heldLock = nullptr;
-// How many reader boundaries the thread is inside (they nest).
-[[gnu::tls_model("initial-exec")]] thread_local int t_boundaryDepth = 0;
 
 uint32_t Log2(uint32_t powerOfTwo) {
     uint32_t shift = 0;
@@ -93,7 +92,7 @@ void FreeSlot(ChartCache_tag* cache, uint32_t id) {
 // The library prints nothing. Inside a boundary the status-code function
 // that catches the failure returns with the lock as its caller holds it.
 [[noreturn]] void FailRead() {
-    if (t_boundaryDepth == 0) {
+    if (ch2_readBoundaryDepth == 0) {
         unlock_all_cache();
     }
     throw Orvane::OrvGenericException<Orvane::eInternalErrorType>("ch2_cache", __LINE__,
@@ -208,9 +207,8 @@ float DecodeFloat(const uint8_t* b) {
 
 }  // namespace
 
-ChartReadBoundaryScope::ChartReadBoundaryScope() { ++t_boundaryDepth; }
-
-ChartReadBoundaryScope::~ChartReadBoundaryScope() { --t_boundaryDepth; }
+// How many reader boundaries the thread is inside (they nest).
+[[gnu::tls_model("initial-exec")]] constinit thread_local int ch2_readBoundaryDepth = 0;
 
 int init_cache(ChartCache_tag** cache, const CacheInit_tag* init) {
     if (*cache != nullptr) {

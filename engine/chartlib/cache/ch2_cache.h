@@ -179,10 +179,16 @@ float read_float_from_memory(const uint8_t** cursor);
 
 // Marks the calling thread as inside a reader's boundary for its lifetime
 // (boundaries nest); used by ch2_ReadBoundary.
+// How many reader boundaries the calling thread is inside; only the scope
+// below changes it. Inline with the thread's static block (initial-exec), as
+// every reader call of a walk enters a boundary: a call out and back for
+// each was a cost of its own.
+[[gnu::tls_model("initial-exec")]] extern constinit thread_local int ch2_readBoundaryDepth;
+
 class ChartReadBoundaryScope {
 public:
-    ChartReadBoundaryScope();
-    ~ChartReadBoundaryScope();
+    ChartReadBoundaryScope() { ++ch2_readBoundaryDepth; }
+    ~ChartReadBoundaryScope() { --ch2_readBoundaryDepth; }
     ChartReadBoundaryScope(const ChartReadBoundaryScope&) = delete;
     ChartReadBoundaryScope& operator=(const ChartReadBoundaryScope&) = delete;
 };

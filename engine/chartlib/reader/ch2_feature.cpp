@@ -40,10 +40,6 @@ Filters ChooseFilters(unsigned flags, bool scaled) {
     return f;
 }
 
-bool ZoomPasses(const Filters& filters, MapContext2_tag* ctx, featurecontext2_tag* f) {
-    return filters.zoom == nullptr || filters.zoom(ctx, f) == CH2_FILTER_INSIDE;
-}
-
 // Reads records' headers and fields in order at rc->pos, one cache look-up
 // per line: a field that starts in the line looked up last is taken from it
 // (the line keeps 4 bytes of the next, so the field is whole there), any
@@ -58,8 +54,8 @@ bool ZoomPasses(const Filters& filters, MapContext2_tag* ctx, featurecontext2_ta
 // in registers.
 class FieldReader {
 public:
-    explicit FieldReader(RecordContext2_tag* rc)
-        : cache_(ch2_ChartCache()), rc_(rc), at_(rc->pos.offset) {}
+    FieldReader(ChartCache_tag* cache, RecordContext2_tag* rc)
+        : cache_(cache), rc_(rc), at_(rc->pos.offset) {}
 
     // The position of the next read (rc->pos.offset).
     [[gnu::always_inline]] uint32_t Offset() const { return at_; }
@@ -193,6 +189,33 @@ bool Attributes(RecordContext2_tag* rc, featurecontext2_tag* f, uint32_t end) {
     f->y = static_cast<int32_t>(static_cast<uint32_t>(f->originY) + dy);
 }
 
+// A sounding's value word, decoded into the feature only once the walk
+// returns (or a read failure leaves it): the decoding divides in double
+// precision, which cost more than all the rest of a sounding the view
+// passes over. The last word read is the one decoded, so the context's
+// value ends up as a decoding of every word read would leave it.
+class PendingValue {
+public:
+    explicit PendingValue(featurecontext2_tag* f) : f_(f) {}
+    ~PendingValue() {
+        if (pending_) {
+            f_->value = ch2_DecodeValueWord(word_);
+        }
+    }
+    PendingValue(const PendingValue&) = delete;
+    PendingValue& operator=(const PendingValue&) = delete;
+
+    [[gnu::always_inline]] void Set(uint16_t word) {
+        word_ = word;
+        pending_ = true;
+    }
+
+private:
+    featurecontext2_tag* f_;
+    uint16_t word_ = 0;
+    bool pending_ = false;
+};
+
 void Finish(layercontext2_tag* layer, featurecontext2_tag* f) {
     f->classEntry = layer->classes[f->cls];
     f->depthUnit = layer->depthUnit;
@@ -235,7 +258,12 @@ void ConvertPoint(MapContext2_tag* ctx, featurecontext2_tag* f) {
 
 // ------------------------------------------------------------------ filters
 
-int ch2_WithinZoomRange(MapContext2_tag* ctx, featurecontext2_tag* f) {
+// The filters a walk without scaling passes every record through have their
+// bodies apart from their exported names, so that the walk (Apply) takes
+// them inline: GCC keeps a call to a function the library exports, which a
+// program could replace.
+[[gnu::always_inline]] static inline int WithinZoomRangeBody(MapContext2_tag* ctx,
+                                                             featurecontext2_tag* f) {
     const int32_t level = ctx->chartView.chartLevel;
     bool shown;
     if (ctx->zoom.zoomExponent > 13) {
@@ -244,6 +272,10 @@ int ch2_WithinZoomRange(MapContext2_tag* ctx, featurecontext2_tag* f) {
         shown = f->highestLevel >= level && f->lowestLevel <= ctx->map.mapLevel;
     }
     return shown ? CH2_FILTER_INSIDE : CH2_FILTER_REJECTED;
+}
+
+int ch2_WithinZoomRange(MapContext2_tag* ctx, featurecontext2_tag* f) {
+    return WithinZoomRangeBody(ctx, f);
 }
 
 int ch2_NoFilter(MapContext2_tag* /*ctx*/, featurecontext2_tag* /*f*/) { return CH2_FILTER_INSIDE; }
@@ -256,7 +288,8 @@ int ch2_CheckBoundBoxInPixels(MapContext2_tag* ctx, featurecontext2_tag* f) {
     return BoxResult(c1, c2);
 }
 
-int ch2_CheckBoundBoxInMapPixels(MapContext2_tag* ctx, featurecontext2_tag* f) {
+[[gnu::always_inline]] static inline int CheckBoundBoxInMapPixelsBody(MapContext2_tag* ctx,
+                                                                      featurecontext2_tag* f) {
     const MapView2_tag& v = ctx->view;
     // Map pixels are coarse units: 16384 fine units each (values of at most
     // 16 bits, so the product stays within 31 bits).
@@ -266,6 +299,10 @@ int ch2_CheckBoundBoxInMapPixels(MapContext2_tag* ctx, featurecontext2_tag* f) {
     const int c2 = ch2_CheckPointAgainstRect(CH2_Point{fine(f->boxX2), fine(f->boxY2)}, v.innerX1,
                                              v.innerY1, v.innerX2, v.innerY2);
     return BoxResult(c1, c2);
+}
+
+int ch2_CheckBoundBoxInMapPixels(MapContext2_tag* ctx, featurecontext2_tag* f) {
+    return CheckBoundBoxInMapPixelsBody(ctx, f);
 }
 
 int ch2_CheckBoundBoxInMeters(MapContext2_tag* ctx, featurecontext2_tag* f) {
@@ -327,7 +364,8 @@ int ch2_PointWithoutFilter(MapContext2_tag* ctx, featurecontext2_tag* f) {
     return CH2_FILTER_INSIDE;
 }
 
-int ch2_PointWithinViewNotScaled(MapContext2_tag* ctx, featurecontext2_tag* f) {
+[[gnu::always_inline]] static inline int PointWithinViewNotScaledBody(MapContext2_tag* ctx,
+                                                                      featurecontext2_tag* f) {
     const ViewCorners_tag& v = ctx->view.corners;
     int64_t x = f->x;
     if (v.x2 <= kHalfCircumferenceM && v.x1 < x - kCircumferenceM) {
@@ -344,6 +382,10 @@ int ch2_PointWithinViewNotScaled(MapContext2_tag* ctx, featurecontext2_tag* f) {
     }
     f->x = static_cast<int32_t>(x);
     return CH2_FILTER_INSIDE;
+}
+
+int ch2_PointWithinViewNotScaled(MapContext2_tag* ctx, featurecontext2_tag* f) {
+    return PointWithinViewNotScaledBody(ctx, f);
 }
 
 int ch2_SkipMultiplePointFeature(MapContext2_tag* ctx, featurecontext2_tag* f) {
@@ -433,6 +475,31 @@ void ch2_SkipAttributes(RecordContext2_tag* rc, featurecontext2_tag* f) {
 
 // ---------------------------------------------------------------- the walk
 
+// A filter of the walk, called straight (and so inline) when it is one of
+// those a walk without scaling uses, through its pointer otherwise: every
+// record and element the walk passes over goes through one or two of them.
+[[gnu::always_inline]] static inline int Apply(FilterFn filter, MapContext2_tag* ctx,
+                                               featurecontext2_tag* f) {
+    if (filter == ch2_NoFilter) {
+        return CH2_FILTER_INSIDE;
+    }
+    if (filter == ch2_PointWithinViewNotScaled) {
+        return PointWithinViewNotScaledBody(ctx, f);
+    }
+    if (filter == ch2_CheckBoundBoxInMapPixels) {
+        return CheckBoundBoxInMapPixelsBody(ctx, f);
+    }
+    if (filter == ch2_WithinZoomRange) {
+        return WithinZoomRangeBody(ctx, f);
+    }
+    return filter(ctx, f);
+}
+
+[[gnu::always_inline]] static inline bool ZoomShown(const Filters& filters, MapContext2_tag* ctx,
+                                                    featurecontext2_tag* f) {
+    return filters.zoom == nullptr || Apply(filters.zoom, ctx, f) == CH2_FILTER_INSIDE;
+}
+
 [[gnu::always_inline]] static inline void ReadPixelBox(FieldReader& in, MapContext2_tag* ctx,
                                                        featurecontext2_tag* f) {
     f->boxX1 = in.Word();
@@ -448,8 +515,9 @@ void ch2_SkipAttributes(RecordContext2_tag* rc, featurecontext2_tag* f) {
     }
 }
 
-static uint32_t GetFeatureOrThrow(MapContext2_tag* ctx, layercontext2_tag* layer,
-                                  featurecontext2_tag* f, unsigned flags) {
+static uint32_t GetFeatureOrThrow(ChartCache_tag* cache, MapContext2_tag* ctx,
+                                  layercontext2_tag* layer, featurecontext2_tag* f,
+                                  unsigned flags) {
     if (layer->walkState == 0) {
         return CH2_ERR_NO_LAYER;
     }
@@ -466,7 +534,8 @@ static uint32_t GetFeatureOrThrow(MapContext2_tag* ctx, layercontext2_tag* layer
     // Every read and every move of the walk's position goes through `in`,
     // the records' headers too, so the records and boxes passed over share
     // its look-ups.
-    FieldReader in(rc);
+    FieldReader in(cache, rc);
+    PendingValue value(f);
 
     for (;;) {
         uint32_t type = 0;
@@ -519,10 +588,10 @@ static uint32_t GetFeatureOrThrow(MapContext2_tag* ctx, layercontext2_tag* layer
                     f->boxY1 = static_cast<int32_t>(in.Long());
                     f->boxX2 = static_cast<int32_t>(in.Long());
                     f->boxY2 = static_cast<int32_t>(in.Long());
-                    result = filters.metreBox(ctx, f);
+                    result = Apply(filters.metreBox, ctx, f);
                 } else {
                     ReadPixelBox(in, ctx, f);
-                    result = filters.pixelBox(ctx, f);
+                    result = Apply(filters.pixelBox, ctx, f);
                 }
                 const uint32_t skip = in.Long();
                 f->xShift = 0;
@@ -541,8 +610,8 @@ static uint32_t GetFeatureOrThrow(MapContext2_tag* ctx, layercontext2_tag* layer
                 ReadPixelBox(in, ctx, f);
                 f->cls = in.Byte();
                 ReadZoom(in, f);
-                if (filters.pixelBox(ctx, f) == CH2_FILTER_REJECTED ||
-                    !ZoomPasses(filters, ctx, f)) {
+                if (Apply(filters.pixelBox, ctx, f) == CH2_FILTER_REJECTED ||
+                    !ZoomShown(filters, ctx, f)) {
                     continue;
                 }
                 if (!Attributes(in, f, recordEnd)) {
@@ -556,21 +625,21 @@ static uint32_t GetFeatureOrThrow(MapContext2_tag* ctx, layercontext2_tag* layer
             case 44:
                 f->cls = in.Byte();
                 ReadZoom(in, f);
-                if (!ZoomPasses(filters, ctx, f)) {
+                if (!ZoomShown(filters, ctx, f)) {
                     continue;
                 }
                 if (!Attributes(in, f, recordEnd)) {
                     return CH2_ERR_CORRUPT_RECORD;
                 }
                 if (type == 44) {
-                    f->value = ch2_DecodeValueWord(in.Word());
+                    value.Set(in.Word());
                 }
                 f->x = static_cast<int32_t>(in.Long());
                 f->y = static_cast<int32_t>(in.Long());
                 if (in.Offset() > recordEnd) {
                     return CH2_ERR_CORRUPT_RECORD;
                 }
-                if (filters.point(ctx, f) != CH2_FILTER_INSIDE) {
+                if (Apply(filters.point, ctx, f) != CH2_FILTER_INSIDE) {
                     continue;
                 }
                 Finish(layer, f);
@@ -600,8 +669,8 @@ static uint32_t GetFeatureOrThrow(MapContext2_tag* ctx, layercontext2_tag* layer
                 if (type == 45 && !Attributes(in, f, recordEnd)) {
                     return CH2_ERR_CORRUPT_RECORD;
                 }
-                const int box = filters.metreBox(ctx, f);
-                if (box == CH2_FILTER_REJECTED || !ZoomPasses(filters, ctx, f)) {
+                const int box = Apply(filters.metreBox, ctx, f);
+                if (box == CH2_FILTER_REJECTED || !ZoomShown(filters, ctx, f)) {
                     continue;
                 }
                 f->elementFilter = static_cast<uint32_t>(box);
@@ -612,8 +681,8 @@ static uint32_t GetFeatureOrThrow(MapContext2_tag* ctx, layercontext2_tag* layer
                 if (sharedZoom) {
                     ReadZoom(in, f);
                 }
-                if (filters.pixelBox(ctx, f) == CH2_FILTER_REJECTED ||
-                    (sharedZoom && !ZoomPasses(filters, ctx, f))) {
+                if (Apply(filters.pixelBox, ctx, f) == CH2_FILTER_REJECTED ||
+                    (sharedZoom && !ZoomShown(filters, ctx, f))) {
                     continue;
                 }
             }
@@ -639,7 +708,7 @@ static uint32_t GetFeatureOrThrow(MapContext2_tag* ctx, layercontext2_tag* layer
                     f->newRecord = 1;
                     return CH2_ERR_CORRUPT_RECORD;
                 }
-                accepted = !ownZoom || ZoomPasses(filters, ctx, f);
+                accepted = !ownZoom || ZoomShown(filters, ctx, f);
             } else {
                 if (type == 41) {
                     f->cls = in.Byte();
@@ -650,7 +719,7 @@ static uint32_t GetFeatureOrThrow(MapContext2_tag* ctx, layercontext2_tag* layer
                     return CH2_ERR_CORRUPT_RECORD;
                 }
                 if (type == 45) {
-                    f->value = ch2_DecodeValueWord(in.Word());
+                    value.Set(in.Word());
                 }
                 ReadOffsetPoint(in, f);
                 if (in.Offset() > recordEnd) {
@@ -660,7 +729,7 @@ static uint32_t GetFeatureOrThrow(MapContext2_tag* ctx, layercontext2_tag* layer
                 }
                 const FilterFn pointFilter =
                     f->elementFilter == CH2_FILTER_INSIDE ? filters.allInside : filters.point;
-                accepted = pointFilter(ctx, f) == CH2_FILTER_INSIDE;
+                accepted = Apply(pointFilter, ctx, f) == CH2_FILTER_INSIDE;
                 beyondEast = !accepted && ch2_SkipMultiplePointFeature(ctx, f) != 0;
             }
             if (accepted) {
@@ -681,11 +750,13 @@ static uint32_t GetFeatureOrThrow(MapContext2_tag* ctx, layercontext2_tag* layer
 uint32_t ch2_GetFeature(MapContext2_tag* ctx, layercontext2_tag* layer, featurecontext2_tag* f,
                         unsigned flags) {
     // Without the read cache no map is open (see ch2_GetLayer).
-    if (ch2_ChartCache() == nullptr) return CH2_ERR_READ;
+    ChartCache_tag* const cache = ch2_ChartCache();
+    if (cache == nullptr) return CH2_ERR_READ;
     // The arguments are captured by value: by reference they would be kept in
     // memory for every call of the walk.
-    return ch2_ReadBoundary(
-        CH2_ERR_READ, [ctx, layer, f, flags] { return GetFeatureOrThrow(ctx, layer, f, flags); });
+    return ch2_ReadBoundary(CH2_ERR_READ, [cache, ctx, layer, f, flags] {
+        return GetFeatureOrThrow(cache, ctx, layer, f, flags);
+    });
 }
 
 uint32_t ch2_GetFeatureWithLock(MapContext2_tag* ctx, layercontext2_tag* layer,

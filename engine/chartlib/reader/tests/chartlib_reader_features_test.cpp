@@ -204,6 +204,44 @@ TEST_F(FeatureTest, ViewFilter_SkipsBoxesAndPointsOutsideTheView) {
     EXPECT_EQ(fs[0].x, 100);
 }
 
+// Soundings the view passes over still leave their value in the context as
+// they are read: a shown one carries its own, and the end of the walk the
+// value of the last one read.
+TEST_F(FeatureTest, SoundingValues_AreThoseOfTheShownOneAndAtTheEndTheLastOneRead) {
+    Feature shown = Single(kPointValue);
+    shown.x = 100;
+    shown.y = 100;
+    shown.value = 0x4001;
+    Feature outside = Single(kPointValue);
+    outside.x = -500000;
+    outside.value = 0x4002;
+    Feature group = Single(kPointsValue);
+    group.origin = {409000, 0, 60000, 10};
+    group.elements = {PointElement(100, 1, 0x4003), PointElement(2000, 1, 0x4004)};
+    const unsigned flags = CH2_NO_SCALE | CH2_FILTER_VIEW;
+    Open({shown, outside, group});
+    ctx_.view.corners.x2 = 409500;  // the group's second sounding lies east of the view
+    {
+        ChartCacheLock lock(ch2_ChartCache());
+        featurecontext2_tag f{};
+        ASSERT_EQ(ch2_GetFeature(&ctx_, &layer_, &f, flags), CH2_SUCCESS);
+        EXPECT_EQ(f.x, 100);
+        EXPECT_FLOAT_EQ(f.value, 1.0f);
+        ASSERT_EQ(ch2_GetFeature(&ctx_, &layer_, &f, flags), CH2_SUCCESS);
+        EXPECT_EQ(f.x, 409100);
+        EXPECT_FLOAT_EQ(f.value, 3.0f);
+        EXPECT_EQ(ch2_GetFeature(&ctx_, &layer_, &f, flags), CH2_END_OF_FEATURES);
+        EXPECT_FLOAT_EQ(f.value, 4.0f);
+    }
+    // A walk that ends on a sounding it passes over: that one's value.
+    Open({shown, outside});
+    ChartCacheLock lock(ch2_ChartCache());
+    featurecontext2_tag f{};
+    ASSERT_EQ(ch2_GetFeature(&ctx_, &layer_, &f, flags), CH2_SUCCESS);
+    EXPECT_EQ(ch2_GetFeature(&ctx_, &layer_, &f, flags), CH2_END_OF_FEATURES);
+    EXPECT_FLOAT_EQ(f.value, 2.0f);
+}
+
 TEST_F(FeatureTest, GroupedPoints_WhollyInsideBoxAreNotTestedOneByOne) {
     Feature p42 = Single(kPointsSharedClass);
     p42.origin = {0, 0, 1000, 1000};
