@@ -22,14 +22,6 @@ std::string CutExtension(const std::string& path, bool atFirstDot) {
 
 }  // namespace
 
-UNI::String ManifestTileInfo::GetFilePath(const UNI::String& directory) const {
-    std::string folder = downloadFilePath;
-    for (char& c : folder) {
-        if (c == '\\') c = '/';
-    }
-    return UNI::String((std::string(directory.cString()) + "/" + folder + fileName).c_str());
-}
-
 namespace Internal {
 
 UNI::String GetBaseFileName(const UNI::String& path) {
@@ -57,7 +49,7 @@ FileInfo::FileInfo(const Mdb::TileInfo& tile, bool standAlone)
 }
 
 FileInfo::FileInfo(const ManifestTileInfo& manifest, const UNI::String& directory)
-    : mType(Internal::GetFileType(UNI::String(manifest.fileName.c_str()))),
+    : mType(Internal::GetFileType(manifest.fileName)),
       mPath(CutExtension(manifest.GetFilePath(directory).cString(), true).c_str()),
       mDirectory(directory) {
     mBaseName = GetBaseFileName(mPath);

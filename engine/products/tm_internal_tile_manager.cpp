@@ -6,21 +6,6 @@
 
 namespace Velmarsh::TileManager {
 
-ProductPreference& ProductPreference::GetInstance() {
-    static ProductPreference preference;
-    return preference;
-}
-
-void ProductPreference::ResetProductsLoaded() {
-    const std::lock_guard<std::mutex> lock(mMutex);
-    mProductsLoaded.clear();
-}
-
-bool ProductPreference::AnyProductsLoaded() const {
-    const std::lock_guard<std::mutex> lock(mMutex);
-    return !mProductsLoaded.empty();
-}
-
 namespace Internal {
 
 namespace {

@@ -14,28 +14,11 @@
 #include "engine/products/tm_image_map.h"
 #include "engine/products/tm_manifest_collection.h"
 #include "engine/products/tm_product_collections.h"
+#include "engine/products/tm_product_priority.h"
 #include "engine/products/tm_quad_tree_collection.h"
 #include "engine/products/tm_tile_manager.h"
 
 namespace Velmarsh::TileManager {
-
-// Which category of products the user prefers, and which products are
-// loaded; one per process.
-class ProductPreference {
-public:
-    static ProductPreference& GetInstance();
-    uint8_t GetPreferredCategory() const { return mPreferredCategory; }
-    void ResetProductsLoaded();
-    bool AnyProductsLoaded() const;
-
-private:
-    friend class ProductPreferenceTestAccess;
-    ProductPreference() = default;
-
-    uint8_t mPreferredCategory = 2;
-    mutable std::mutex mMutex;
-    std::unordered_map<uint32_t, bool> mProductsLoaded;
-};
 
 namespace Internal {
 

@@ -213,8 +213,8 @@ float Storage::LoadProductInfoVersion(uint32_t id) {
                                 "SELECT major_version, minor_version FROM vol_lbls WHERE uid = ?;");
         query.bind(1, static_cast<int64_t>(id));
         if (query.executeStep()) {
-            version =
-                static_cast<float>(query.getColumn(0).getInt() + query.getColumn(1).getInt() / 100);
+            version = ProductInfo::VersionOf(static_cast<uint8_t>(query.getColumn(0).getInt()),
+                                             static_cast<uint8_t>(query.getColumn(1).getInt()));
         }
     });
     return read ? version : 0;

@@ -54,8 +54,11 @@ public:
     const UNI::String& GetLabel() const { return mLabel; }
     uint8_t GetMajorVersion() const { return mMajor; }
     uint8_t GetMinorVersion() const { return mMinor; }
-    // major + minor / 100 in integers: (11, 5) reads 11.0, (11, 150) 12.0.
-    float GetVersion() const { return static_cast<float>(mMajor + mMinor / 100); }
+    // The minor byte holds hundredths: (3, 25) reads 3.25, (11, 150) 12.5.
+    float GetVersion() const { return VersionOf(mMajor, mMinor); }
+    static float VersionOf(uint8_t major, uint8_t minor) {
+        return static_cast<float>(major + minor / 100.0);
+    }
     bool operator<(const ProductInfo& other) const;
     bool operator==(const ProductInfo& other) const;
 

@@ -11,6 +11,7 @@
 #include "engine/mapdb/mdb/mdb_file_info.h"
 #include "engine/products/tm_content_type.h"
 #include "engine/products/tm_file_info.h"
+#include "engine/products/tm_manifest_tile_info.h"
 #include "engine/storage/geo/geo_bounding_box.h"
 
 namespace Velmarsh::TileManager {
@@ -101,21 +102,6 @@ public:
 
 private:
     Data mData;
-};
-
-// The manifest row of a downloaded tile file.
-struct ManifestTileInfo {
-    uint32_t mapId = 0;
-    std::string fileName;
-    uint64_t fileFlags = 0;
-    uint32_t creationDay = 0;
-    uint32_t fileSize = 0;
-    std::string md5;
-    std::string downloadFilePath;
-    uint32_t productId = 0;
-
-    // directory + "/" + the download folder ("\" read as "/") + the name.
-    UNI::String GetFilePath(const UNI::String& directory) const;
 };
 
 // A row of a data set's installed manifest.

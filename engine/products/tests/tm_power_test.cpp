@@ -162,8 +162,9 @@ TEST_F(TileManagerStart, ACardChangeRebuildsBetweenItsTwoNotifications) {
     EXPECT_EQ(heard.changes[1].type, 2);
     EXPECT_EQ(heard.changes[1].value, 0);
     EXPECT_EQ(TM_get_dsk_load_info(), 4);
-    EXPECT_FALSE(Tm::ProductPreference::GetInstance().AnyProductsLoaded());
-    EXPECT_EQ(Tm::ProductPreference::GetInstance().GetPreferredCategory(), 2);
+    EXPECT_FALSE(Tm::ProductPreference::GetInstance().ProductPreferenceSelectionAvailable());
+    EXPECT_EQ(Tm::ProductPreference::GetInstance().GetProductPreference(),
+              Tm::PrefProdCategory::None);
 }
 
 TEST_F(TileManagerStart, AnImageReplacementPendingIsReportedAsTypeFourByTheNextBuild) {

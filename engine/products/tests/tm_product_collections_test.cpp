@@ -58,9 +58,11 @@ TEST(CopyrightCollection, ATextAndItsFormattedFormAreOneCopyright) {
     EXPECT_EQ(collection.Size(), 3U);
 }
 
-TEST(ProductInfo, VersionsDivideTheMinorInIntegers) {
-    EXPECT_EQ(ProductInfo(1, UNI::String("L"), 11, 5).GetVersion(), 11.0f);
-    EXPECT_EQ(ProductInfo(1, UNI::String("L"), 11, 150).GetVersion(), 12.0f);
+TEST(ProductInfo, TheMinorVersionIsHundredths) {
+    EXPECT_FLOAT_EQ(ProductInfo(1, UNI::String("L"), 3, 25).GetVersion(), 3.25f);
+    EXPECT_FLOAT_EQ(ProductInfo(1, UNI::String("L"), 11, 5).GetVersion(), 11.05f);
+    EXPECT_FLOAT_EQ(ProductInfo(1, UNI::String("L"), 11, 150).GetVersion(), 12.5f);
+    EXPECT_FLOAT_EQ(ProductInfo(1, UNI::String("L"), 255, 255).GetVersion(), 257.55f);
     EXPECT_TRUE(ProductInfo(1, UNI::String("L"), 1, 2) == ProductInfo(9, UNI::String("L"), 1, 2));
     EXPECT_TRUE(ProductInfo(1, UNI::String("A"), 9, 9) < ProductInfo(1, UNI::String("B"), 0, 0));
 }
@@ -144,8 +146,8 @@ TEST_F(ProductStorage, CopyrightsAndLabelsAreWrittenAndReadBack) {
     // Before anything is loaded the texts come from the storage.
     EXPECT_EQ(Texts(storage.LoadCopyrightStrings({1, 0, 9})),
               (std::vector<std::string>{"(c) Office, Charts", "Zeta Survey"}));
-    EXPECT_EQ(storage.LoadProductInfoVersion(0), 11.0f);
-    EXPECT_EQ(storage.LoadProductInfoVersion(1), 5.0f);
+    EXPECT_FLOAT_EQ(storage.LoadProductInfoVersion(0), 11.05f);
+    EXPECT_FLOAT_EQ(storage.LoadProductInfoVersion(1), 5.5f);
     EXPECT_EQ(storage.LoadProductInfoVersion(5), 0.0f);
 
     CopyrightCollection fresh;
@@ -158,7 +160,7 @@ TEST_F(ProductStorage, CopyrightsAndLabelsAreWrittenAndReadBack) {
     EXPECT_EQ(fresh.InsertItems({UNI::String("New")}), std::set<int32_t>{2});
 
     ProductInfoCollection loaded;
-    EXPECT_EQ(loaded.GetProductInfoVersion(0, storage), 11.0f);
+    EXPECT_FLOAT_EQ(loaded.GetProductInfoVersion(0, storage), 11.05f);
     ASSERT_TRUE(loaded.LoadProductInfoCollection(storage));
     loaded.InsertId(0, false, UNI::String());
     loaded.InsertId(1, true, UNI::String("/card"));
@@ -166,7 +168,7 @@ TEST_F(ProductStorage, CopyrightsAndLabelsAreWrittenAndReadBack) {
               std::vector<std::string>{"Coast 2024"});
     EXPECT_EQ(Texts(loaded.GetPartialProductBasedLabels(storage, UNI::String("/card"))),
               std::vector<std::string>{"Lakes"});
-    EXPECT_EQ(loaded.GetProductInfoVersion(1, storage), 5.0f);
+    EXPECT_FLOAT_EQ(loaded.GetProductInfoVersion(1, storage), 5.5f);
 }
 
 // The rows as the sqlite3 shell reads them: the blobs in hexadecimal, each

@@ -98,7 +98,8 @@ public:
     }
     bool InstallTile(const std::string& dataSet, const std::string& file,
                      const Vmh::ManifestTileInfo& manifest) override {
-        installs.push_back(dataSet + "|" + file + "|" + manifest.fileName + "|" + manifest.md5);
+        installs.push_back(dataSet + "|" + file + "|" + manifest.fileName.cString() + "|" +
+                           manifest.md5.cString());
         installed = manifest;
         return true;
     }
