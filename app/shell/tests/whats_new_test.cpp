@@ -23,6 +23,7 @@
 #include "host/view/host_layer.h"
 #include "host/window/host_screen.h"
 #include "host/window/host_window.h"
+#include "tests/support/reachability_fake.h"
 #include "tests/support/temp_dir.h"
 
 namespace brisel {
@@ -86,11 +87,9 @@ TEST_F(WhatsNewRule, TheOlderReleasesKeyIsRemovedAndPlaysNoPart) {
     EXPECT_FALSE(defaults.Contains(kWhatsNewOldVersionCheckedKey));
 }
 
-// A monitor with no watch whose status the test sets.
-struct TestReachability : Reachability {
-    TestReachability() : Reachability("", {}) {}
-    std::int32_t currentReachabilityStatus() const override { return status; }
-    std::int32_t status = 1;
+// A monitor with no watch whose status the test sets (online unless told).
+struct TestReachability : testsupport::FakeReachability {
+    TestReachability() : FakeReachability(1) {}
 };
 
 class WhatsNewPage : public ::testing::Test {

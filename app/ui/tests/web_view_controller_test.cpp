@@ -26,17 +26,16 @@
 #include "host/window/host_screen.h"
 #include "host/window/host_window.h"
 #include "tests/support/loopback_server.h"
+#include "tests/support/reachability_fake.h"
 
 namespace brisel {
 namespace {
 
 using std::chrono::seconds;
 
-// A monitor with no watch whose status the test sets.
-struct TestReachability : Reachability {
-    TestReachability() : Reachability("", {}) {}
-    std::int32_t currentReachabilityStatus() const override { return status; }
-    std::int32_t status = 1;
+// A monitor with no watch whose status the test sets (online unless told).
+struct TestReachability : testsupport::FakeReachability {
+    TestReachability() : FakeReachability(1) {}
 };
 
 struct ServerPlan {
