@@ -26,12 +26,12 @@
 #include "app/tracks/gps_service.h"
 #include "app/tracks/tracks_module.h"
 #include "engine/account/orvi_account_services.h"
-#include "engine/api/map/reachability.h"
 #include "engine/devices/orvi_devices_services.h"
 #include "engine/features/orvi_features_services.h"
 #include "engine/products/orvi_products_services.h"
 #include "engine/userdata/orvi_user_data_services.h"
 #include "engine/weather/orvi_weather_services.h"
+#include "tests/support/reachability_fake.h"
 
 namespace app_fakes {
 
@@ -478,11 +478,9 @@ public:
 
 // The engine's reachability with no watch, reporting the status the test
 // sets (1: a connection; 0: none).
-class FakeReachability final : public Reachability {
+class FakeReachability final : public testsupport::FakeReachability {
 public:
-    FakeReachability() : Reachability("", {}) {}
-    std::int32_t currentReachabilityStatus() const override { return status.load(); }
-    std::atomic<std::int32_t> status{1};
+    FakeReachability() : testsupport::FakeReachability(1) {}
 };
 
 // The user's markers, routes, tracks and media, registered as the facade's

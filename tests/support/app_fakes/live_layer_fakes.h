@@ -46,16 +46,14 @@ public:
 #include <optional>
 
 #include "engine/account/orvi_account_services.h"
-#include "engine/api/map/reachability.h"
+#include "tests/support/reachability_fake.h"
 
 namespace app_fakes {
 
 // The engine's network state as the test sets it (0: offline).
-class FakeNetworkReachability final : public Reachability {
+class FakeNetworkReachability final : public testsupport::FakeReachability {
 public:
-    FakeNetworkReachability() : Reachability("", {}) {}
-    std::int32_t currentReachabilityStatus() const override { return status; }
-    std::int32_t status = 1;
+    FakeNetworkReachability() : testsupport::FakeReachability(1) {}
 };
 
 // The marine connections that know the boaters the test names.
