@@ -57,6 +57,13 @@ int RunBriselLaunch(const BriselLaunch& launch) {
     context.homeRoot = launch.homeRoot;
     context.bundleVersion = version;
     context.developerConfiguration = launch.developerConfiguration;
+    // The engine's dictionary as the app kept it at its last end: the map
+    // settings and the tile cache's version ride in it, so a relaunch shows
+    // the cached tiles instead of drawing every one again. A first launch
+    // hands nothing and the engine keeps its own defaults.
+    context.buildParameters = [&defaults] {
+        return defaults.Dictionary("QuenmarSettings").value_or(host::SettingValue::Dictionary{});
+    };
     const std::function<std::string()> identifier =
         launch.deviceIdentifier ? launch.deviceIdentifier : [] { return OrviUUID::getUUID(); };
     context.deviceIdentifier = identifier;

@@ -309,6 +309,13 @@ int main(int argc, char** argv) {
         }
         if (render) {
             RenderScreen(*options.renderPath, renderScale);
+            // The engine's dictionary is kept as the app keeps it when it
+            // ends, the tile cache's version in it: the next run reads the
+            // tiles this one drew instead of drawing them again.
+            if (const auto state = brisel::ReadMapSideState()) {
+                launch.defaults->Set("QuenmarSettings",
+                                     host::SettingValue::FromDictionary(state->parameters));
+            }
             return;
         }
         display->runUntilClosed();

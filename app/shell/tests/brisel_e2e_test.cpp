@@ -80,6 +80,9 @@ TEST_F(BriselEndToEnd, SecondLaunchRestoresTheMapTheFirstSaved) {
             state.centerX = -11382300;
             state.centerY = 5024000;
             state.metersPerUnit = 1250.0f;
+            // The engine's dictionary, with the tile cache's version in it.
+            state.parameters = {{"mapVersion", host::SettingValue::Unsigned(1766900000123u)},
+                                {"displayMode", host::SettingValue::Integer(2)}};
             return std::optional<brisel::MapStateSnapshot>(state);
         };
         bool saved = false;
@@ -129,6 +132,15 @@ TEST_F(BriselEndToEnd, SecondLaunchRestoresTheMapTheFirstSaved) {
               std::vector<std::string>{"setGeoCenter(-11382300,5024000)@main"});
     EXPECT_EQ(engine.CallsStartingWith("configure").size(), 1u);
     EXPECT_EQ(engine.CallsStartingWith("start").size(), 1u);
+    // The engine gets back the dictionary the first launch kept: the same
+    // tile-cache version, so the tiles it drew are shown again.
+    const host::SettingValue::Dictionary parameters = engine.LastDefaultParameters();
+    const auto version = parameters.find("mapVersion");
+    ASSERT_NE(version, parameters.end());
+    EXPECT_EQ(version->second.ToUnsigned().value_or(0), 1766900000123u);
+    const auto mode = parameters.find("displayMode");
+    ASSERT_NE(mode, parameters.end());
+    EXPECT_EQ(mode->second.ToInteger().value_or(0), 2);
 }
 
 }  // namespace

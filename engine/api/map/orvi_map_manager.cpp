@@ -20,6 +20,7 @@
 #include "engine/features/orvi_item_quick_info_manager.h"
 #include "engine/foundation/bus/orv_publisher.h"
 #include "engine/foundation/bus/orvi_bus.h"
+#include "engine/foundation/settings/orv_global_settings.h"
 #include "host/bundle/host_app_home.h"
 #include "host/device/host_application.h"
 #include "host/foundation/host_notification_center.h"
@@ -121,6 +122,7 @@ void OrviMapManager::init() {
                                      return self ? self->containerView() : nullptr;
                                  }});
 
+    (void)tilesDisplayChanged();
     // The tile cache, its version surviving restarts in "mapVersion".
     const std::optional<std::string> library = LibraryDirectory();
     const auto version = Quenmar::parameterValueForKey("mapVersion");
@@ -705,6 +707,13 @@ void OrviMapManager::contextDidExecuteAction(OrviContext& context,
         case OrviContextAction::kUnitsChanged:
             if (isTextContext(context) && action.parameterText(0) == "speedUnit") redraw();
             return;
+        case OrviContextAction::kDisplayModeChanged:
+            // The tiles show the display mode and the depth unit. The app
+            // sets the display mode again at every launch (night mode
+            // follows the system's appearance): a value it already had
+            // keeps the cached tiles, a new one starts a new generation.
+            if (tilesDisplayChanged() && listenForSensibleActions()) updateDBVersion();
+            return;
         case OrviContextAction::kChartInstallation: {
             const auto& p = action.parameters();
             bool pending = false;
@@ -719,6 +728,17 @@ void OrviMapManager::contextDidExecuteAction(OrviContext& context,
             if (listenForSensibleActions()) updateDBVersion();
             return;
     }
+}
+
+bool OrviMapManager::tilesDisplayChanged() {
+    Orvane::OrvGlobalSettings& settings = Orvane::OrvGlobalSettings::GetInstance();
+    const auto mode = static_cast<std::int32_t>(settings.GetDisplayMode());
+    const auto depth = static_cast<std::int32_t>(settings.GetDepthUnit());
+    std::lock_guard lock(tilesDisplayMutex_);
+    const bool changed = mode != tilesDisplayMode_ || depth != tilesDepthUnit_;
+    tilesDisplayMode_ = mode;
+    tilesDepthUnit_ = depth;
+    return changed;
 }
 
 void OrviMapManager::reactToMapSettingsChange(OrviContext& context,

@@ -279,6 +279,9 @@ private:
     std::int32_t drawingMode() const;
     bool isTextContext(const OrviContext& context) const;
     void reactToMapSettingsChange(OrviContext& context, const OrviContextAction& action);
+    // Whether the display mode or the depth unit differs from what the
+    // tiles were last drawn in; remembers the current ones.
+    bool tilesDisplayChanged();
     // Moves the text layer with a pan, or takes it away when the square's
     // zoom or the drawing mode changed.
     void adjustTextLayer(bool keep, double tx, double ty);
@@ -359,6 +362,10 @@ private:
     std::atomic<std::int32_t> applicationMode_{0};
     std::atomic<double> timeOffsetTC_{0};
     std::atomic<bool> listenForSensibleActions_{false};
+    // The display mode and depth unit the cached tiles show.
+    std::mutex tilesDisplayMutex_;
+    std::int32_t tilesDisplayMode_ = 0;
+    std::int32_t tilesDepthUnit_ = 0;
     bool enableMapCaching_ = true;
     OrviZoomLevelsLimits zoomLimits_;
     host::Point refTileCenterPoint_;
