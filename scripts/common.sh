@@ -6,6 +6,10 @@ export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 # Hits across checkouts in different folders (CI clones afresh each run).
 export CCACHE_BASEDIR="$ROOT"
 export CCACHE_NOHASHDIR=1
+# The sanitizer trees' precompiled headers: ccache keys a source that uses
+# one by the header's contents (which name this checkout's build folder), and
+# caches it only with these two allowed (scripts/test).
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros}"
 
 stage_start() {
   STAGE_NAME="$1"
@@ -49,7 +53,8 @@ configure_release() {
 configure_asan() {
   CC=clang CXX=clang++ configure "$ROOT/build/asan" -DCMAKE_BUILD_TYPE=Debug -DQUENMAR_WERROR=ON \
     -DQUENMAR_SANITIZE=ON -DQUENMAR_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" "${FAST_LINK[@]}"
+    -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" "${FAST_LINK[@]}" \
+    -DQUENMAR_PCH=ON -DQUENMAR_TOOL_PROGRAMS=OFF
 }
 
 # run_tests <build-dir> <timeout> [ctest arguments...]: every test, then the
