@@ -27,24 +27,45 @@ set(QUENMAR_PCH_HEADERS
   <string> <string_view> <thread> <utility> <vector>)
 
 # quenmar_pch_target(<name> <source> [HEADERS...]): the target that makes a
-# precompiled header for the others. Never taken from the compiler cache: a
-# cached one would name the headers of the checkout that made it.
+# precompiled header for the others. Never taken from the compiler cache (a
+# cached one would name the headers of the checkout that made it); it writes
+# beside itself the checksum of what it holds, by which ccache keys the
+# sources that use it (cmake/pch_checksum.sh).
 function(quenmar_pch_target name source)
   add_library(${name} OBJECT ${source})
   target_precompile_headers(${name} PRIVATE ${QUENMAR_PCH_HEADERS} ${ARGN})
-  set_target_properties(${name} PROPERTIES CXX_COMPILER_LAUNCHER "")
-  # clang records the headers' times in it unless told not to, and the
-  # compiler cache takes the header's contents into the key of every source
-  # that uses it.
+  set_target_properties(${name} PROPERTIES CXX_COMPILER_LAUNCHER
+    "sh;${PROJECT_SOURCE_DIR}/cmake/pch_checksum.sh;${PROJECT_SOURCE_DIR};${PROJECT_BINARY_DIR}")
+  # clang records the headers' times in it unless told not to.
   if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     target_compile_options(${name} PRIVATE -Xclang -fno-pch-timestamp)
+    set(made ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${name}.dir/cmake_pch.hxx.pch)
+  else()
+    set(made ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${name}.dir/cmake_pch.hxx.gch)
   endif()
+  # What the sources that use it wait for: the header itself, not the
+  # target's object, which another target's compiles do not wait for.
+  add_custom_target(${name}_made DEPENDS ${made})
 endfunction()
 
 # quenmar_use_pch(<target> <pch-target>)
+# The header is named relative to the build folder, where every compile
+# starts, so that a source's command line is the same in every checkout
+# (CMake's own reuse names it by its full path after -Xclang, which ccache
+# cannot make relative).
 function(quenmar_use_pch target pch)
-  if(QUENMAR_PCH AND TARGET ${pch})
-    target_precompile_headers(${target} REUSE_FROM ${pch})
+  if(NOT QUENMAR_PCH OR NOT TARGET ${pch})
+    return()
+  endif()
+  get_target_property(dir ${pch} BINARY_DIR)
+  file(RELATIVE_PATH header ${PROJECT_BINARY_DIR} ${dir}/CMakeFiles/${pch}.dir/cmake_pch.hxx)
+  add_dependencies(${target} ${pch}_made)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-include-pch>
+                           $<$<COMPILE_LANGUAGE:CXX>:${header}.pch>)
+  else()
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-include>
+                           $<$<COMPILE_LANGUAGE:CXX>:${header}> $<$<COMPILE_LANGUAGE:CXX>:-Winvalid-pch>)
   endif()
 endfunction()
 

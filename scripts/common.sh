@@ -6,10 +6,12 @@ export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 # Hits across checkouts in different folders (CI clones afresh each run).
 export CCACHE_BASEDIR="$ROOT"
 export CCACHE_NOHASHDIR=1
-# The sanitizer trees' precompiled headers: ccache keys a source that uses
-# one by the header's contents (which name this checkout's build folder), and
-# caches it only with these two allowed (scripts/test).
+# The sanitizer trees' precompiled headers: ccache caches a source that uses
+# one only with the first two allowed, and keys it by the checksum written
+# beside the header (cmake/pch_checksum.sh) rather than by the header, which
+# names this checkout's folders.
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros}"
+export CCACHE_PCH_EXTSUM="${CCACHE_PCH_EXTSUM:-true}"
 
 stage_start() {
   STAGE_NAME="$1"
