@@ -50,7 +50,7 @@ endfunction()
 
 # quenmar_use_pch(<target> <pch-target>)
 # The header is named relative to the build folder, where every compile
-# starts, so that a source's command line is the same in every checkout
+# starts, so that a source's command line does not name the checkout's folder
 # (CMake's own reuse names it by its full path after -Xclang, which ccache
 # cannot make relative).
 function(quenmar_use_pch target pch)

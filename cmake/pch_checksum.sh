@@ -2,12 +2,11 @@
 # pch_checksum.sh <source-dir> <build-dir> <compiler> <arguments...>
 # Runs the compiler; when it has made a precompiled header, writes beside it
 # <header>.sum, which ccache hashes instead of the header for every source
-# that uses it (CCACHE_PCH_EXTSUM, scripts/common.sh). The
-# header itself names the folders of the checkout that made it, and GCC's
-# differs from one build to the next, so without the sum no checkout would
-# share the cache entries of another or of its own earlier clone. The sum is
-# of what the header holds: the compiler, its arguments and the headers'
-# preprocessed text with their macros, the checkout's folders left out.
+# that uses it (CCACHE_PCH_EXTSUM, scripts/common.sh). GCC's header differs
+# from one build to the next, so without the sum a fresh clone would find
+# none of the entries of the last one's. The sum is of what the header holds:
+# the compiler, its arguments and the headers' preprocessed text with their
+# macros, the checkout's folders left out.
 set -eu
 src="$1"
 bin="$2"

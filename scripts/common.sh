@@ -8,8 +8,8 @@ export CCACHE_BASEDIR="$ROOT"
 export CCACHE_NOHASHDIR=1
 # The sanitizer trees' precompiled headers: ccache caches a source that uses
 # one only with the first two allowed, and keys it by the checksum written
-# beside the header (cmake/pch_checksum.sh) rather than by the header, which
-# names this checkout's folders.
+# beside the header (cmake/pch_checksum.sh) rather than by the header's bytes,
+# which differ from build to build with GCC.
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros}"
 export CCACHE_PCH_EXTSUM="${CCACHE_PCH_EXTSUM:-true}"
 
