@@ -14,12 +14,97 @@ endfunction()
 include(QuenmarUnitySkip)
 include(QuenmarTestSets)
 
+# With QUENMAR_PCH the standard library's headers (and GoogleTest's, for test
+# programs) are parsed once a tree instead of once a batch: one precompiled
+# header for the libraries and one for the test programs, each made by a small
+# target of its own and reused by every other. The sanitizer trees of the test
+# script turn it on; a precompiled header must be made with the flags of the
+# code that uses it, so each of the two kinds has its own. The release tree
+# leaves it off, so there every source still has to name the headers it uses.
+set(QUENMAR_PCH_HEADERS
+  <algorithm> <array> <atomic> <chrono> <cmath> <condition_variable> <cstdint> <cstdio> <cstdlib>
+  <cstring> <filesystem> <fstream> <functional> <map> <memory> <mutex> <optional> <set> <sstream>
+  <string> <string_view> <thread> <utility> <vector>)
+
+# quenmar_pch_target(<name> <source> [HEADERS...]): the target that makes a
+# precompiled header for the others. Never taken from the compiler cache (a
+# cached one would name the headers of the checkout that made it); it writes
+# beside itself the checksum of what it holds, by which ccache keys the
+# sources that use it (cmake/pch_checksum.sh).
+function(quenmar_pch_target name source)
+  add_library(${name} OBJECT ${source})
+  target_precompile_headers(${name} PRIVATE ${QUENMAR_PCH_HEADERS} ${ARGN})
+  set_target_properties(${name} PROPERTIES CXX_COMPILER_LAUNCHER
+    "sh;${PROJECT_SOURCE_DIR}/cmake/pch_checksum.sh;${PROJECT_SOURCE_DIR};${PROJECT_BINARY_DIR}")
+  # clang records the headers' times in it unless told not to.
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(${name} PRIVATE -Xclang -fno-pch-timestamp)
+    set(made ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${name}.dir/cmake_pch.hxx.pch)
+  else()
+    set(made ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${name}.dir/cmake_pch.hxx.gch)
+  endif()
+  # What the sources that use it wait for: the header itself, not the
+  # target's object, which another target's compiles do not wait for.
+  add_custom_target(${name}_made DEPENDS ${made})
+endfunction()
+
+# quenmar_use_pch(<target> <pch-target>)
+# The header is named relative to the build folder, where every compile
+# starts, so that a source's command line does not name the checkout's folder
+# (CMake's own reuse names it by its full path after -Xclang, which ccache
+# cannot make relative).
+function(quenmar_use_pch target pch)
+  if(NOT QUENMAR_PCH OR NOT TARGET ${pch})
+    return()
+  endif()
+  get_target_property(dir ${pch} BINARY_DIR)
+  file(RELATIVE_PATH header ${PROJECT_BINARY_DIR} ${dir}/CMakeFiles/${pch}.dir/cmake_pch.hxx)
+  add_dependencies(${target} ${pch}_made)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-include-pch>
+                           $<$<COMPILE_LANGUAGE:CXX>:${header}.pch>)
+  else()
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-include>
+                           $<$<COMPILE_LANGUAGE:CXX>:${header}> $<$<COMPILE_LANGUAGE:CXX>:-Winvalid-pch>)
+  endif()
+endfunction()
+
+# quenmar_test_code_options(<target>): how a test program's own code is
+# compiled (also the test programs' precompiled header).
+function(quenmar_test_code_options target)
+  # The release build runs the tests against the engine and host libraries
+  # built at -O3; the test program's own code is compiled without
+  # optimisation, in about 60% of the time -O1 takes.
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O0>)
+  # In the sanitizer build the engine and host libraries carry both
+  # sanitizers; the test program's own code carries AddressSanitizer only,
+  # which compiles it in about two thirds of the time.
+  if(QUENMAR_SANITIZE)
+    target_compile_options(${target} PRIVATE -fno-sanitize=undefined)
+  endif()
+  # The sanitizer trees of the test script compile the libraries at -O1,
+  # where the tests' hot loops run, and the test program's own code, which
+  # runs little of the time, at -O0, which compiles faster. In the tree
+  # that also makes the fuzz targets, the test code carries no coverage
+  # counters either: no fuzz target links it.
+  if(QUENMAR_FUZZ OR QUENMAR_TSAN)
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
+  if(QUENMAR_FUZZ)
+    target_compile_options(${target} PRIVATE -fno-sanitize=fuzzer-no-link)
+  endif()
+endfunction()
+
 # quenmar_unity_build(<target> <sources>...)
 # A library's sources share most of their headers, so with QUENMAR_UNITY they
 # are compiled in batches, one compiler run a batch, which parses those headers
 # once a batch instead of once a file. A source named in QUENMAR_UNITY_SKIP
 # (cmake/QuenmarUnitySkip.cmake) is compiled on its own.
 function(quenmar_unity_build target)
+  get_target_property(type ${target} TYPE)
+  if(NOT type STREQUAL "EXECUTABLE")
+    quenmar_use_pch(${target} quenmar_library_pch)
+  endif()
   if(NOT QUENMAR_UNITY)
     return()
   endif()
@@ -91,11 +176,13 @@ endfunction()
 # running every n-th case through GoogleTest's sharding, so that a program
 # of several hundred slow cases runs on n cores and stays well inside the
 # timeout under the sanitizers.
-# UNITY_BATCH <n>: sources a batch for this program instead of the default.
-# The app's tests each include most of the app's headers, which take about a
-# third of a batch's compile: sixteen sources a batch compile the chart
-# screen's tests in two thirds of the time eight take (an engine module's
-# tests gain nothing), at about 1.3 GB a compiler run.
+# UNITY_BATCH <n>: sources a batch for this program instead of
+# QUENMAR_TEST_UNITY_BATCH_SIZE (16). Test code is compiled without
+# optimisation, so most of a batch's time goes to the headers it shares with
+# the other batches of its program: the map facade's tests compile in about
+# four fifths of the time in batches of sixteen that they take in batches of
+# eight (with the precompiled header; a library's batches, optimised, gain a
+# twentieth). The app's tests take about 1.3 GB a compiler run at sixteen.
 function(quenmar_module_tests name)
   cmake_parse_arguments(M "" "SHARDS;UNITY_BATCH" "LIBS" ${ARGN})
   if(NOT QUENMAR_TESTS)
@@ -118,34 +205,18 @@ function(quenmar_module_tests name)
       continue()
     endif()
     add_executable(${exe} ${srcs})
-    set(QUENMAR_UNITY_BATCH_OVERRIDE ${M_UNITY_BATCH})
+    set(QUENMAR_UNITY_BATCH_OVERRIDE ${QUENMAR_TEST_UNITY_BATCH_SIZE})
+    if(M_UNITY_BATCH)
+      set(QUENMAR_UNITY_BATCH_OVERRIDE ${M_UNITY_BATCH})
+    endif()
     quenmar_unity_build(${exe} ${srcs})
     target_link_libraries(${exe} PRIVATE ${M_LIBS} quenmar_testsupport GTest::gmock quenmar_testmain)
     if("Quenmar" IN_LIST M_LIBS)
       target_link_libraries(${exe} PRIVATE quenmar_engine_testsupport)
     endif()
     target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR})
-    # The release build runs the tests against the engine and host libraries
-    # built at -O3; the test program's own code is compiled without
-    # optimisation, in about 60% of the time -O1 takes.
-    target_compile_options(${exe} PRIVATE $<$<CONFIG:Release>:-O0>)
-    # In the sanitizer build the engine and host libraries carry both
-    # sanitizers; the test program's own code carries AddressSanitizer only,
-    # which compiles it in about two thirds of the time.
-    if(QUENMAR_SANITIZE)
-      target_compile_options(${exe} PRIVATE -fno-sanitize=undefined)
-    endif()
-    # The sanitizer trees of the test script compile the libraries at -O1,
-    # where the tests' hot loops run, and the test program's own code, which
-    # runs little of the time, at -O0, which compiles faster. In the tree
-    # that also makes the fuzz targets, the test code carries no coverage
-    # counters either: no fuzz target links it.
-    if(QUENMAR_FUZZ OR QUENMAR_TSAN)
-      target_compile_options(${exe} PRIVATE -O0)
-    endif()
-    if(QUENMAR_FUZZ)
-      target_compile_options(${exe} PRIVATE -fno-sanitize=fuzzer-no-link)
-    endif()
+    quenmar_test_code_options(${exe})
+    quenmar_use_pch(${exe} quenmar_test_pch)
     if(M_SHARDS AND M_SHARDS GREATER 1)
       math(EXPR last "${M_SHARDS} - 1")
       foreach(index RANGE ${last})

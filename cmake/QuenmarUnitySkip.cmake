@@ -101,6 +101,7 @@ set(QUENMAR_UNITY_SKIP
 # same way, so a test file with a file-local helper, constant or fixture whose
 # name another test file of its folder also uses is listed here.
 list(APPEND QUENMAR_UNITY_SKIP
+  engine/api/map/tests/orvi_overlay_controller_test.cpp
   engine/portrayal/tests/pltk_annotation_test.cpp
   engine/portrayal/tests/pltk_area_test.cpp
   engine/portrayal/tests/pltk_line_test.cpp

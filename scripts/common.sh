@@ -6,6 +6,12 @@ export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 # Hits across checkouts in different folders (CI clones afresh each run).
 export CCACHE_BASEDIR="$ROOT"
 export CCACHE_NOHASHDIR=1
+# The sanitizer trees' precompiled headers: ccache caches a source that uses
+# one only with the first two allowed, and keys it by the checksum written
+# beside the header (cmake/pch_checksum.sh) rather than by the header's bytes,
+# which differ from build to build with GCC.
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros}"
+export CCACHE_PCH_EXTSUM="${CCACHE_PCH_EXTSUM:-true}"
 
 stage_start() {
   STAGE_NAME="$1"
@@ -49,7 +55,8 @@ configure_release() {
 configure_asan() {
   CC=clang CXX=clang++ configure "$ROOT/build/asan" -DCMAKE_BUILD_TYPE=Debug -DQUENMAR_WERROR=ON \
     -DQUENMAR_SANITIZE=ON -DQUENMAR_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" "${FAST_LINK[@]}"
+    -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" "${FAST_LINK[@]}" \
+    -DQUENMAR_PCH=ON -DQUENMAR_TOOL_PROGRAMS=OFF
 }
 
 # run_tests <build-dir> <timeout> [ctest arguments...]: every test, then the

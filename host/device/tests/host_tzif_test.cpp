@@ -15,7 +15,8 @@ namespace {
 std::int64_t Utc(int y, unsigned m, unsigned d, int h = 0, int mi = 0, int s = 0) {
     using namespace std::chrono;
     const sys_days day{year(y) / month(m) / std::chrono::day(d)};
-    return duration_cast<seconds>(day.time_since_epoch()).count() + h * 3600 + mi * 60 + s;
+    return std::chrono::duration_cast<std::chrono::seconds>(day.time_since_epoch()).count() +
+           h * 3600 + mi * 60 + s;
 }
 
 struct Expect {
