@@ -3,7 +3,8 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 JOBS="${JOBS:-$(nproc)}"
 export CCACHE_DIR="${CCACHE_DIR:-/var/cache/quenmar-ccache}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
-# Hits across checkouts in different folders (CI clones afresh each run).
+# Hits across checkouts in different folders (CI clones afresh each run),
+# but for the sources that use a precompiled header (below).
 export CCACHE_BASEDIR="$ROOT"
 export CCACHE_NOHASHDIR=1
 # The sanitizer trees' precompiled headers: ccache caches a source that uses
@@ -12,6 +13,10 @@ export CCACHE_NOHASHDIR=1
 # which differ from build to build with GCC.
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros}"
 export CCACHE_PCH_EXTSUM="${CCACHE_PCH_EXTSUM:-true}"
+# Precompiled headers in the sanitizer trees (on: about a fifth less compile
+# work from an empty cache). A checkout in another folder that should find
+# this folder's cache entries sets QUENMAR_PCH=OFF.
+QUENMAR_PCH="${QUENMAR_PCH:-ON}"
 
 stage_start() {
   STAGE_NAME="$1"
@@ -56,7 +61,7 @@ configure_asan() {
   CC=clang CXX=clang++ configure "$ROOT/build/asan" -DCMAKE_BUILD_TYPE=Debug -DQUENMAR_WERROR=ON \
     -DQUENMAR_SANITIZE=ON -DQUENMAR_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" "${FAST_LINK[@]}" \
-    -DQUENMAR_PCH=ON -DQUENMAR_TOOL_PROGRAMS=OFF
+    -DQUENMAR_PCH="$QUENMAR_PCH" -DQUENMAR_TOOL_PROGRAMS=OFF
 }
 
 # run_tests <build-dir> <timeout> [ctest arguments...]: every test, then the
