@@ -1,12 +1,12 @@
 #include "engine/products/tm_manifest_collection.h"
 
 #include <gtest/gtest.h>
-#include <stdio.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "engine/products/tests/support/tm_sqlite_shell.h"
 #include "tests/support/ufs_fixture.h"
 
 namespace {
@@ -16,17 +16,6 @@ using Velmarsh::TileManager::Internal::ProductList::ManifestCollection;
 class ManifestCollectionTest : public testsupport::UfsFixture {
 protected:
     void BeforeUnmount() override { manifests.Clear(); }
-
-    std::string Shell(const std::filesystem::path& file, const std::string& sql) {
-        const std::string command = "sqlite3 '" + file.string() + "' \"" + sql + "\" 2>&1";
-        std::string out;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (pipe == nullptr) return "popen failed";
-        char buffer[512];
-        while (fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-        pclose(pipe);
-        return out;
-    }
 
     ManifestCollection manifests;
 };
@@ -85,11 +74,12 @@ TEST_F(ManifestCollectionTest, AMissingManifestIsCreatedRegisteredAndCounted) {
     // The writer holds the file until it closes it.
     manifest->Close();
     const auto file = data_dir() / "tiles" / "Keldra" / "manifest.db";
-    EXPECT_EQ(Shell(file, "PRAGMA integrity_check;"), "ok\n");
-    EXPECT_EQ(Shell(file,
-                    "INSERT INTO map_tiles VALUES (1, 'A.GMP', 1, 10, 'x', 'Keldra', 0, 32768, 1, "
-                    "0); INSERT INTO map_tiles VALUES (2, 'B.GMP', 1, 10, 'y', 'Keldra', 0, 32768, "
-                    "1, 0); SELECT COUNT(*) FROM map_tiles;"),
+    EXPECT_EQ(tmtest::SqliteShell(file, "PRAGMA integrity_check;"), "ok\n");
+    EXPECT_EQ(tmtest::SqliteShell(
+                  file,
+                  "INSERT INTO map_tiles VALUES (1, 'A.GMP', 1, 10, 'x', 'Keldra', 0, 32768, 1, "
+                  "0); INSERT INTO map_tiles VALUES (2, 'B.GMP', 1, 10, 'y', 'Keldra', 0, 32768, "
+                  "1, 0); SELECT COUNT(*) FROM map_tiles;"),
               "2\n");
     manifests.AddManifest(UNI::String("/tiles/Empty/manifest.db"));  // no file: counts 0
     EXPECT_EQ(manifests.GetManifestMapCount(), 2U);
