@@ -12,6 +12,7 @@
 #include "engine/downloads/orv_regions_downloader.h"
 #include "engine/downloads/orv_tiles_manager.h"
 #include "engine/downloads/regions_tile_coverage.h"
+#include "engine/downloads/tests/support/counting_tiles.h"
 #include "engine/downloads/tests/support/fake_download_library.h"
 #include "engine/downloads/tile_uninstall_controller.h"
 #include "engine/downloads/topdown_overlay.h"
@@ -24,17 +25,8 @@ namespace download_library_plain_test {
 
 using Orvane::OrvRequestReceipt;
 
-// Counts every notice; none may come from a plain manager.
-class CountingTiles final : public Orvane::OrvTilesManager {
-public:
-    CountingTiles() : Orvane::OrvTilesManager(nullptr, false, true) {}
-    ~CountingTiles() override { Shutdown(); }
-    void StatusUpdate(std::int32_t, Orvane::DWNLMGR_REQUEST_STATUS) override { ++notices; }
-    void ErrorUpdate(std::int32_t, const std::vector<Orvane::DWNLMGR_STATUS_CODE>&) override {
-        ++notices;
-    }
-    int notices = 0;
-};
+// None of the notices may come from a plain manager.
+using downloads_fakes::CountingTiles;
 
 TEST(PlainTilesManager, RefusesEveryRequestAsNotConfigured) {
     CountingTiles tiles;
