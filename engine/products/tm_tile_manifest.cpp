@@ -47,6 +47,17 @@ constexpr const char* kRequestInfos = "SELECT MapId, FileName, ProductIdentifier
 uint32_t U32(const SQLite::Column& column) { return static_cast<uint32_t>(column.getInt64()); }
 UNI::String Text(const SQLite::Column& column) { return UNI::String(column.getString()); }
 
+// The columns after the key (map identifier or file name) that both lookups
+// of one tile select, in the order of their queries.
+void ReadTileColumns(SQLite::Statement& query, ManifestTileInfo& found) {
+    found.creationDay = U32(query.getColumn(1));
+    found.fileSize = U32(query.getColumn(2));
+    found.md5 = Text(query.getColumn(3));
+    found.downloadFilePath = Text(query.getColumn(4));
+    found.fileFlags = static_cast<uint64_t>(query.getColumn(5).getInt64());
+    found.productId = U32(query.getColumn(6));
+}
+
 // Closes at the end of a read what the read opened.
 class ReadScope {
 public:
@@ -265,12 +276,7 @@ bool TileManifest::GetManifestInfo(uint32_t mapId, ManifestTileInfo& info) {
         ManifestTileInfo found;
         found.mapId = mapId;
         found.fileName = Text(query.getColumn(0));
-        found.creationDay = U32(query.getColumn(1));
-        found.fileSize = U32(query.getColumn(2));
-        found.md5 = Text(query.getColumn(3));
-        found.downloadFilePath = Text(query.getColumn(4));
-        found.fileFlags = static_cast<uint64_t>(query.getColumn(5).getInt64());
-        found.productId = U32(query.getColumn(6));
+        ReadTileColumns(query, found);
         info = std::move(found);
         return true;
     } catch (const std::exception&) {
@@ -290,12 +296,7 @@ bool TileManifest::GetManifestInfoByFileName(const UNI::String& fileName, Manife
         ManifestTileInfo found;
         found.mapId = U32(query.getColumn(0));
         found.fileName = fileName;
-        found.creationDay = U32(query.getColumn(1));
-        found.fileSize = U32(query.getColumn(2));
-        found.md5 = Text(query.getColumn(3));
-        found.downloadFilePath = Text(query.getColumn(4));
-        found.fileFlags = static_cast<uint64_t>(query.getColumn(5).getInt64());
-        found.productId = U32(query.getColumn(6));
+        ReadTileColumns(query, found);
         info = std::move(found);
         return true;
     } catch (const std::exception&) {
