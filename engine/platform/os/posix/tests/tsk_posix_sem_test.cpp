@@ -30,6 +30,17 @@ protected:
     }
     void TearDown() override { TSK_dstry_smphr(&smphr_); }
 
+    // Another task tries to reserve smphr_ within the timeout and gives it
+    // back at once if it got it; its answer lands in result.
+    std::thread ReserveElsewhere(int32_t timeoutMs, std::atomic<int>& result) {
+        return std::thread([this, timeoutMs, &result] {
+            result = TSK_reserve_smphr_wto(&smphr_, timeoutMs);
+            if (result == 0) {
+                TSK_release_smphr(&smphr_);
+            }
+        });
+    }
+
     // Holds smphr_ on another thread until release() is called.
     class Holder {
     public:
@@ -103,12 +114,7 @@ TEST_F(TskSmphr, Recursion_IsRefusedAtTheCountsLimit) {
     }
     EXPECT_EQ(smphr_.owner, nullptr);
     std::atomic<int> other{-1};
-    std::thread thread([&] {
-        other = TSK_reserve_smphr_wto(&smphr_, 0);
-        if (other == 0) {
-            TSK_release_smphr(&smphr_);
-        }
-    });
+    std::thread thread = ReserveElsewhere(0, other);
     thread.join();
     EXPECT_EQ(other.load(), 0) << "free for another task once released";
 }
@@ -164,12 +170,7 @@ TEST_F(TskSmphr, TimedReserve_WaitsOutItsTimeoutOnTheTimerShowingSmphrWait) {
 TEST_F(TskSmphr, TimedReserve_SucceedsWhenReleasedInTime) {
     Holder holder(&smphr_);
     std::atomic<int> result{-1};
-    std::thread thread([&] {
-        result = TSK_reserve_smphr_wto(&smphr_, 10000);
-        if (result == 0) {
-            TSK_release_smphr(&smphr_);
-        }
-    });
+    std::thread thread = ReserveElsewhere(10000, result);
     holder.release();
     thread.join();
     EXPECT_EQ(result.load(), 0);
