@@ -13,6 +13,7 @@
 #include "engine/account/vmh_auth_network_session.h"
 #include "engine/api/map/quenmar.h"
 #include "engine/api/map/shared_network_manager.h"
+#include "engine/api/map/tests/main_service_facade_test.h"
 #include "engine/api/map/tests/quenmar_test_env.h"
 #include "engine/net/orv_https_authorized_request_builder.h"
 #include "engine/net/orv_network_manager.h"
@@ -29,8 +30,6 @@ namespace network_end_to_end_test {
 
 using Builder = Orvane::Net::OrvHTTPSAuthorizedRequestBuilder;
 using vmh::Net::NetworkManager;
-
-constexpr char kEmail[] = "skipper@example.net";
 
 // What a request of the older stack reported.
 struct Done {
@@ -97,40 +96,7 @@ private:
     std::vector<std::string> bodies_;
 };
 
-class NetworkEndToEndTest : public quenmar_test::FacadeTest {
-protected:
-    void SetUp() override {
-        FacadeTest::SetUp();
-        Orvane::OrvNetworkSettings::GetInstance().Reset();
-        vmh::Net::SetTransportSettings({authority.pemPath, false});
-        fakes.AddUser({kEmail, "secret", "guid-skipper", "full", "Skipper", 7, false});
-        developerToken = R"({"platform":"ios","server_url":")" + fakes.MainUrl() + R"("})";
-        Quenmar::setDefaultParameters({});
-        Quenmar::configure(developerToken);
-        Quenmar::start();
-        jwt = fakes.LoginToken(kEmail, fakes.Now() + 3600);
-        Orvane::OrvNetworkSettings::GetInstance().SetJWTToken(UNI::String(jwt));
-    }
-    void TearDown() override {
-        FacadeTest::TearDown();
-        Orvane::OrvNetworkSettings::GetInstance().Reset();
-        vmh::Net::SetTransportSettings({});
-    }
-
-    // The requests the main-service fake logged for that path.
-    std::vector<testsupport::ReceivedRequest> Logged(const std::string& path) {
-        std::vector<testsupport::ReceivedRequest> found;
-        for (const auto& r : fakes.Main().Requests()) {
-            if (r.path == path) found.push_back(r);
-        }
-        return found;
-    }
-
-    testsupport::TestAuthority authority;
-    testsupport::MakerServicesFake fakes{authority};
-    std::string developerToken;
-    std::string jwt;
-};
+using NetworkEndToEndTest = quenmar_test::MainServiceFacadeTest;
 
 TEST_F(NetworkEndToEndTest, ABuiltRequestOnARequestManagerReachesTheMainService) {
     Orvane::OrvNetworkManager manager;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/api/map/quenmar.h"
+#include "engine/api/map/tests/main_service_facade_test.h"
 #include "engine/api/map/tests/quenmar_test_env.h"
 #include "engine/net/orv_network_settings.h"
 #include "engine/net/orv_user_data_uploader.h"
@@ -27,7 +28,6 @@ namespace uploader_end_to_end_test {
 
 namespace fs = std::filesystem;
 
-constexpr char kEmail[] = "skipper@example.net";
 constexpr char kMarker[] = "9C1E7A20-5B3D-4F6A-8E2C-1D0B9A8F7E61";
 
 // The user-data API's subclass: a marker's file is its GPX waypoint, written
@@ -67,29 +67,7 @@ private:
     std::vector<int> outcomes_;
 };
 
-class UploaderEndToEndTest : public quenmar_test::FacadeTest {
-protected:
-    void SetUp() override {
-        FacadeTest::SetUp();
-        Orvane::OrvNetworkSettings::GetInstance().Reset();
-        vmh::Net::SetTransportSettings({authority.pemPath, false});
-        fakes.AddUser({kEmail, "secret", "guid-skipper", "full", "Skipper", 7, false});
-        Quenmar::setDefaultParameters({});
-        Quenmar::configure(R"({"platform":"ios","server_url":")" + fakes.MainUrl() + R"("})");
-        Quenmar::start();
-        jwt = fakes.LoginToken(kEmail, fakes.Now() + 3600);
-        Orvane::OrvNetworkSettings::GetInstance().SetJWTToken(UNI::String(jwt));
-    }
-    void TearDown() override {
-        FacadeTest::TearDown();
-        Orvane::OrvNetworkSettings::GetInstance().Reset();
-        vmh::Net::SetTransportSettings({});
-    }
-
-    testsupport::TestAuthority authority;
-    testsupport::MakerServicesFake fakes{authority};
-    std::string jwt;
-};
+using UploaderEndToEndTest = quenmar_test::MainServiceFacadeTest;
 
 TEST_F(UploaderEndToEndTest, AMarkerHandedOverByIdentifierReachesTheMainService) {
     const std::string library = quenmar_test::Home() + "/Library/";
