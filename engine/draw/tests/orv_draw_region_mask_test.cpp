@@ -17,6 +17,7 @@
 #include "engine/draw/orv_2d_engine.h"
 #include "engine/draw/orv_draw.h"
 #include "engine/draw/orv_draw_internal.h"
+#include "engine/draw/tests/one_chart_seam.h"
 #include "engine/foundation/formats/orv_image.h"
 #include "engine/foundation/geo/orv_geo_rect.h"
 #include "engine/portrayal/orv_pltk.h"
@@ -45,41 +46,21 @@ constexpr double kHalfViewM = 2000;
 constexpr uint32_t kChart = 0xFFFF0000u;
 constexpr uint32_t kChartDimmed = 0xFFBF0000u;
 
-unsigned long Key(unsigned row, unsigned column) {
-    return (static_cast<unsigned long>(row) * OrvTile::kColumnsPerRow + column) * 16;
-}
-
 class RegionMaskTest : public ::testing::Test {
 protected:
     void SetUp() override {
         folder_ = UNI::String(dir_.path().string());
         ASSERT_TRUE(OrvTile::AddDataSet(folder_, Orvane::DataOrigin::Installed));
-        const fs::path rowFolder = dir_.path() / "T08" / std::to_string(kRow);
-        fs::create_directories(rowFolder);
-        std::ofstream(rowFolder / (OrvTile::NameOfKey("T08", Key(kRow, kColumn)).cString() +
-                                   std::string(".qz2")))
-            .close();
+        drawtest::AddEmptyT08Tile(dir_.path(), kRow, kColumn, ".qz2");
         OrvGeoRect cell;
-        ASSERT_TRUE(OrvTile::ExtentsByTileID(OrvTile::kGridT08, Key(kRow, kColumn), cell.lowerLeft,
-                                             cell.upperRight));
+        ASSERT_TRUE(OrvTile::ExtentsByTileID(OrvTile::kGridT08, drawtest::T08Key(kRow, kColumn),
+                                             cell.lowerLeft, cell.upperRight));
         centre_ = OrvGeoPoint((cell.lowerLeft.x + cell.upperRight.x) / 2,
                               (cell.lowerLeft.y + cell.upperRight.y) / 2);
 
         saved_ = Orvane::DrawInternal::Seam();
         Orvane::DrawInternal::DrawSeam& seam = Orvane::DrawInternal::Seam();
-        seam.selectMaps = [](OrvContext&, int type, const ViewExtents2_tag&, int,
-                             MapSelect_tag* out, int* count) {
-            *count = 0;
-            if (type != 0) return true;
-            out[0] = MapSelect_tag{};
-            out[0].chartId = 1;
-            out[0].rectCount = 1;
-            out[0].rects[0] = {0, 0, kSide, kSide};
-            *count = 1;
-            return true;
-        };
-        seam.setupMap = [](OrvContext&, int, const MapSelect_tag&, const ViewExtents2_tag&,
-                           MapToView_tag&) { return 1; };
+        drawtest::SelectOneChart(seam, kSide);
         seam.drawLayer = [](Orvane::OrvPltk& renderer, MapContext2_tag*, ResourceContext2_tag*,
                             bool first, Orvane::PL_DRAW_FLAGS*, bool) {
             if (first) {
@@ -90,7 +71,6 @@ protected:
             }
             return first ? Orvane::kPltkOk : Orvane::kPltkEndOfLayers;
         };
-        seam.filter = [](Orvane::OrvChartDetailMgr&, Orvane::DrawInternal::PassFilter) {};
     }
     void TearDown() override {
         Orvane::DrawInternal::Seam() = saved_;
