@@ -36,8 +36,7 @@ void DownloaderController::SetEngineFactory(EngineFactory factory) {
 DownloaderController::DownloaderController(std::string name, RegionGroups /*regionGroups*/,
                                            void* /*chartManager*/, std::int32_t /*flag*/)
     : mName(std::move(name)) {
-    const EngineFactory factory = ControllerFactory().Get();
-    if (factory) mEngine = factory(*this);
+    mEngine = ControllerFactory().Make(*this);
     if (!mEngine) mEngine = std::make_unique<PlainDownloaderEngine>(*this);
 }
 

@@ -33,8 +33,7 @@ void OrvBasemapsDownloader::SetEngineFactory(EngineFactory factory) {
 }
 
 OrvBasemapsDownloader::OrvBasemapsDownloader() {
-    const EngineFactory factory = BasemapsFactory().Get();
-    if (factory) mEngine = factory(*this);
+    mEngine = BasemapsFactory().Make(*this);
     if (!mEngine) mEngine = std::make_unique<PlainBasemapsEngine>();
 }
 

@@ -19,6 +19,15 @@ public:
         std::lock_guard lock(mMutex);
         return mFactory;
     }
+    // What the factory in the slot makes of `args`; an empty pointer when
+    // none is set (the caller then makes its plain part).
+    template <typename... Args>
+    auto Make(Args&&... args) const
+        -> decltype(std::declval<Factory>()(std::forward<Args>(args)...)) {
+        const Factory factory = Get();
+        if (!factory) return {};
+        return factory(std::forward<Args>(args)...);
+    }
 
 private:
     mutable std::mutex mMutex;

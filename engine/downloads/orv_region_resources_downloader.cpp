@@ -30,8 +30,7 @@ void OrvRegionResourcesDownloader::SetEngineFactory(EngineFactory factory) {
 OrvRegionResourcesDownloader::OrvRegionResourcesDownloader(const UNI::String& resourcesFolder,
                                                            const UNI::String& server,
                                                            const UNI::String& appToken) {
-    const EngineFactory factory = ResourcesFactory().Get();
-    if (factory) mEngine = factory(*this, Setup{resourcesFolder, server, appToken});
+    mEngine = ResourcesFactory().Make(*this, Setup{resourcesFolder, server, appToken});
     if (!mEngine) mEngine = std::make_unique<PlainRegionResourcesEngine>();
 }
 

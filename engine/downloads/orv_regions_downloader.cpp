@@ -33,8 +33,7 @@ void OrvRegionsDownloader::SetEngineFactory(EngineFactory factory) {
 }
 
 OrvRegionsDownloader::OrvRegionsDownloader() {
-    const EngineFactory factory = RegionsFactory().Get();
-    if (factory) mEngine = factory(*this);
+    mEngine = RegionsFactory().Make(*this);
     if (!mEngine) mEngine = std::make_unique<PlainRegionsEngine>();
 }
 

@@ -49,8 +49,7 @@ void OrvTilesManager::SetEngineFactory(EngineFactory factory) {
 OrvTilesManager::OrvTilesManager(std::shared_ptr<vmh::IJWTsUserInterface> tokens,
                                  bool keepPartialFiles, bool installThroughInstaller) {
     const Setup setup{std::move(tokens), keepPartialFiles, installThroughInstaller};
-    const EngineFactory factory = TilesFactory().Get();
-    if (factory) mEngine = factory(*this, setup);
+    mEngine = TilesFactory().Make(*this, setup);
     if (!mEngine) mEngine = std::make_unique<PlainTilesEngine>();
 }
 

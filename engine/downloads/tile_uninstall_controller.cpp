@@ -33,8 +33,7 @@ TileUninstallController::TileUninstallController(orv_bus::Detail::OrvEventBus* b
         mPublisher =
             std::make_shared<orv_bus::Detail::OrvPublisher>(*bus, orv_bus::Detail::kSharedQueue);
     }
-    const ModuleFactory factory = UninstallFactory().Get();
-    if (factory) mModule = factory();
+    mModule = UninstallFactory().Make();
     if (!mModule) mModule = std::make_unique<PlainModule>();
 }
 
