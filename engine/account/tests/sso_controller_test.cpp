@@ -108,8 +108,10 @@ TEST_F(SignOnTest, SignIn_ByAnotherUserSendsUserChangedFirst_AndLogoutLeavesNoBe
     ASSERT_NO_FATAL_FAILURE(StartBootstrapped());
     log->Clear();
     SignInAnn();
-    EXPECT_EQ(WithoutConsents(log->Events()),
-              (V{Msg::kUserChanged, Msg::kUserLoginSuccess, Msg::kUserTokenAvailable}));
+    // The web-shop token the sign-in goes on to fetch may already be in.
+    V events = WithoutConsents(log->Events());
+    events.erase(std::remove(events.begin(), events.end(), Msg::kWebTokenAvailable), events.end());
+    EXPECT_EQ(events, (V{Msg::kUserChanged, Msg::kUserLoginSuccess, Msg::kUserTokenAvailable}));
     EXPECT_EQ(controller->GetUserLoginStatus(), 1);
     EXPECT_EQ(controller->GetUserID(), UNI::String("41"));
     EXPECT_FALSE(SettingsJwt().empty());
