@@ -77,6 +77,13 @@ uint16_t TileManager::GetMpsIdx(uint16_t diskId) const {
     return image ? image->GetMpsIdx() : 0xFFFF;
 }
 
+void TileManager::AggregateMarNodeBits(const Tile& tile) {
+    uint32_t current = mMarNodeBits.load();
+    while (tile.GetMarBits() > current &&
+           !mMarNodeBits.compare_exchange_weak(current, tile.GetMarBits())) {
+    }
+}
+
 void TileManager::RemoveTileIfImageUnloaded(uint32_t mapId) {
     const std::lock_guard<std::mutex> lock(mTilesMutex);
     const auto found = mTiles.find(mapId);

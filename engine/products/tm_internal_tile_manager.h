@@ -73,6 +73,15 @@ public:
 
     bool IsInitialised() const { return mInitialised; }
 
+    // False while the tile lists are being built.
+    bool IsBuildComplete() const { return !mIsBuilding; }
+    void SetBuilding(bool building) { mIsBuilding = building; }
+    // The largest routing-graph node bits of the tiles taken in (a maximum,
+    // not their union); 0 while a build runs.
+    uint32_t GetMarNodeBits() const { return mIsBuilding ? 0 : mMarNodeBits.load(); }
+    void AggregateMarNodeBits(const Tile& tile);
+    void ResetMarNodeBits() { mMarNodeBits = 0; }
+
 private:
     friend class TileManagerTestAccess;
 
@@ -88,6 +97,9 @@ private:
     mutable std::mutex mTilesMutex;
     std::unordered_map<uint32_t, std::shared_ptr<Tile>> mTiles;
     std::atomic<bool> mInitialised{false};
+    std::atomic<bool> mIsBuilding{false};
+    // Written by the building thread, read by any.
+    std::atomic<uint32_t> mMarNodeBits{0};
 };
 
 // The instance TM_power_up made, typed for the tile manager's own classes.
