@@ -51,7 +51,8 @@ TileManager::TileManager() = default;
 
 bool TileManager::Init() {
     mInitialised = true;
-    return mStorage.Open();
+    mStorage.Init();
+    return mStorage.IsOpen();
 }
 
 bool TileManager::IsMapIdLoaded(uint32_t mapId) const {

@@ -334,13 +334,17 @@ bool Tile::IsExcludedByRpd(const Razurarez::Semicircles::Point& point) const {
     return true;
 }
 
-bool Tile::MatchesFilter(const Filter& filter) const { return Filter(mContentTypes).Overlaps(filter); }
+bool Tile::MatchesFilter(const Filter& filter) const {
+    return Filter(mContentTypes).Overlaps(filter);
+}
 
 bool Tile::IsSubsetOf(const Filter& filter) const {
     return Filter(mContentTypes).IsSubsetOf(filter);
 }
 
-bool Tile::IsBuiltinInlandProduct() const { return TM_is_builtin_inland_product_line(mProductLine); }
+bool Tile::IsBuiltinInlandProduct() const {
+    return TM_is_builtin_inland_product_line(mProductLine);
+}
 
 bool Tile::IsBuiltinOffshoreProduct() const {
     return TM_is_builtin_offshore_product_line(mProductLine);
@@ -361,7 +365,8 @@ UNI::String Tile::GetQuadKeyString() const {
 }
 
 ProductPriorityKey Tile::GetProductPriorityKey() const {
-    const UNI::String product = mChartType == 4 ? UNI::String() : UNI::String(std::to_string(mProductInfoId));
+    const UNI::String product =
+        mChartType == 4 ? UNI::String() : UNI::String(std::to_string(mProductInfoId));
     return ProductPriorityKey(product, mProductLine, mVintageYear, mVintageBytes[0],
                               mVintageBytes[1]);
 }

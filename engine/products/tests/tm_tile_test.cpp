@@ -71,9 +71,9 @@ TEST(TileChartType, BySeriesThenProductLine) {
         uint16_t series, line;
         uint32_t type;
     };
-    const Case kCases[] = {{9, 0, 6},   {10, 2, 6},  {15, 11, 0}, {30, 0, 0}, {34, 0, 0},
-                           {23, 0, 5},  {58, 0, 4},  {0, 2, 0},   {0, 13, 0}, {0, 11, 1},
-                           {0, 17, 3},  {0, 24, 3},  {0, 25, 2},  {0, 35, 4}, {1, 16, 2}};
+    const Case kCases[] = {{9, 0, 6},  {10, 2, 6}, {15, 11, 0}, {30, 0, 0}, {34, 0, 0},
+                           {23, 0, 5}, {58, 0, 4}, {0, 2, 0},   {0, 13, 0}, {0, 11, 1},
+                           {0, 17, 3}, {0, 24, 3}, {0, 25, 2},  {0, 35, 4}, {1, 16, 2}};
     for (const Case& c : kCases) {
         EXPECT_EQ(Tile::GetChartType(c.series, c.line), c.type) << c.series << "/" << c.line;
     }
@@ -203,7 +203,7 @@ TEST(TileFromManifest, ExtendedResolutionSteps) {
 TEST(TileFromManifest, ContentBitsByFlag) {
     // Content type, then the file-flag bit that gives it.
     const std::pair<unsigned, unsigned> kFlagOfType[] = {
-        {0, 14}, {1, 35}, {2, 12},  {5, 13},  {6, 20},  {7, 18},  {8, 16},
+        {0, 14}, {1, 35},  {2, 12},  {5, 13},  {6, 20},  {7, 18},  {8, 16},
         {9, 19}, {10, 34}, {11, 36}, {12, 11}, {13, 15}, {14, 37},
     };
     for (const auto& [type, flag] : kFlagOfType) {
@@ -221,7 +221,8 @@ TEST(TileFromManifest, ChartTypeZeroIsAWorldBasemap) {
     EXPECT_TRUE(tile->IsWWbasemap());
     EXPECT_EQ(tile->GetProductPriorityKey().GetProductText(), UNI::String("4294967295"));
     // Chart type 4 has no product text.
-    EXPECT_TRUE(FromManifest(Manifest("A0.DAZ", 0))->GetProductPriorityKey().GetProductText().empty());
+    EXPECT_TRUE(
+        FromManifest(Manifest("A0.DAZ", 0))->GetProductPriorityKey().GetProductText().empty());
 }
 
 TEST(TileFromManifest, SettledStatesAndTileBasedFlag) {
@@ -294,8 +295,8 @@ TEST(TileMapInfo, FillsTheRecord) {
     record.map_flags = 1U << 30 | 1U << 14 | 1U << 1;
     record.elevation = 7 | 1U << 24 | 1U << 27;
     record.find_menu_bits = 0x42;  // tide points, marine services
-    const auto tile = std::make_shared<Tile>(record, nullptr, false, false, std::set<int32_t>{},
-                                             0x12345);
+    const auto tile =
+        std::make_shared<Tile>(record, nullptr, false, false, std::set<int32_t>{}, 0x12345);
     MDB_map_info_type info;
     info.resolutions.fill(0xEE);
     tile->GetMapInfo(info);
@@ -391,8 +392,8 @@ TEST(TileRpd, ExcludedByItsPartialDescriptions) {
     auto empty = std::make_shared<Velmarsh::Mdb::DataReader::RpdData>();
     const auto tile = PartialTile(Tile::kRpdPartial, {covering, empty});
     EXPECT_TRUE(tile->IsRPDPartial());
-    EXPECT_FALSE(tile->IsExcludedByRpd(Point{200, 200}));  // covered
-    EXPECT_TRUE(tile->IsExcludedByRpd(Point{800, 800}));   // in the box, uncovered
+    EXPECT_FALSE(tile->IsExcludedByRpd(Point{200, 200}));    // covered
+    EXPECT_TRUE(tile->IsExcludedByRpd(Point{800, 800}));     // in the box, uncovered
     EXPECT_FALSE(tile->IsExcludedByRpd(Point{2000, 2000}));  // outside the box
 
     // Every description gone: the whole box is excluded.

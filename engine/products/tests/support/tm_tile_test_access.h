@@ -47,6 +47,12 @@ public:
         tile.mPartialTileRpds = std::move(rpds);
     }
     static void SetTileBased(Tile& tile, bool tileBased) { tile.mTileBasedMap = tileBased; }
+    // Another disk image that holds the tile, and whether it also lies
+    // outside every image.
+    static void AddImage(Tile& tile, const std::shared_ptr<Image>& image) {
+        tile.mImages.push_back(image);
+    }
+    static void SetNoImage(Tile& tile, bool noImage) { tile.mNoImage = noImage; }
 };
 
 }  // namespace Velmarsh::TileManager::Internal
