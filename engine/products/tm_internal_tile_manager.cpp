@@ -55,16 +55,9 @@ bool TileManager::Init() {
     return mStorage.IsOpen();
 }
 
-bool TileManager::IsMapIdLoaded(uint32_t mapId) const {
-    const std::lock_guard<std::mutex> lock(mTilesMutex);
-    return mTiles.count(mapId) != 0;
-}
+bool TileManager::IsMapIdLoaded(uint32_t mapId) const { return mTileMap.IsMapIdLoaded(mapId); }
 
-std::weak_ptr<Tile> TileManager::GetTile(uint32_t mapId) const {
-    const std::lock_guard<std::mutex> lock(mTilesMutex);
-    const auto found = mTiles.find(mapId);
-    return found == mTiles.end() ? std::weak_ptr<Tile>() : found->second;
-}
+std::weak_ptr<Tile> TileManager::GetTile(uint32_t mapId) const { return mTileMap.FindTile(mapId); }
 
 void TileManager::ProcessNewViewport(const Razurarez::Semicircles::BoundingBox& box) {
     if (!mQuadTrees.CheckCoverageExists(box)) {
@@ -86,15 +79,11 @@ void TileManager::AggregateMarNodeBits(const Tile& tile) {
 }
 
 void TileManager::RemoveTileIfImageUnloaded(uint32_t mapId) {
-    const std::lock_guard<std::mutex> lock(mTilesMutex);
-    const auto found = mTiles.find(mapId);
-    if (found == mTiles.end()) {
+    const std::shared_ptr<Tile> tile = mTileMap.FindTile(mapId).lock();
+    if (mapId == 0 || tile == nullptr || !tile->DoesTileNeedUnloading()) {
         return;
     }
-    mTiles.erase(found);
-    mGeneralGeoRefMap.Delete(mapId);
-    mRoutingGraphGeoRefMap.Delete(mapId);
-    mG1GeoRefMap.Delete(mapId);
+    mTileMap.RemoveTile(mapId, mGeneralGeoRefMap, mRoutingGraphGeoRefMap, mG1GeoRefMap);
 }
 
 std::shared_ptr<TileManager> TileManager_Get() {

@@ -77,7 +77,8 @@ bool Run(SQL_dbhndl_struct* db, const char* sql) { return Done(SQL_exec_utf8(db,
 class Statement {
 public:
     Statement(SQL_dbhndl_struct* db, const char* sql)
-        : mPrepared(SQL_prepare_utf8(db, sql, &mStatement) == SQL_RSLT_OK && mStatement != nullptr) {}
+        : mPrepared(SQL_prepare_utf8(db, sql, &mStatement) == SQL_RSLT_OK &&
+                    mStatement != nullptr) {}
     ~Statement() { SQL_finalize(&mStatement); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;

@@ -372,9 +372,27 @@ ProductPriorityKey Tile::GetProductPriorityKey() const {
 }
 
 bool Tile::DoesTileNeedUnloading() const {
-    if (mTileBasedMap || mNoImage) return false;
+    if (mTileBasedMap) return false;
+    const tsk::RwlLocker lock(TileMutex(), false);
+    if (mNoImage) return false;
     return std::all_of(mImages.begin(), mImages.end(),
                        [](const std::weak_ptr<Image>& image) { return image.expired(); });
+}
+
+std::vector<std::weak_ptr<Image>> Tile::GetImages() const {
+    const tsk::RwlLocker lock(TileMutex(), false);
+    return mImages;
+}
+
+bool Tile::HasNoImage() const {
+    const tsk::RwlLocker lock(TileMutex(), false);
+    return mNoImage;
+}
+
+void Tile::MergeImages(const std::vector<std::weak_ptr<Image>>& images, bool noImage) {
+    const tsk::RwlLocker lock(TileMutex(), true);
+    mImages.insert(mImages.end(), images.begin(), images.end());
+    mNoImage = mNoImage || noImage;
 }
 
 uint32_t Tile::GetMdbInfoFlags() const {

@@ -242,8 +242,14 @@ public:
 
     // What the product-list database stores of the tile.
     const std::set<int32_t>& GetCopyrightIds() const { return mCopyrightIds; }
-    const std::vector<std::weak_ptr<Image>>& GetImages() const { return mImages; }
-    bool HasNoImage() const { return mNoImage; }
+    // The images that hold the tile and whether it also lies outside every
+    // image: a tile map merging another record of the map id changes both
+    // while the tile is shared, so they are read under the tile lock.
+    std::vector<std::weak_ptr<Image>> GetImages() const;
+    bool HasNoImage() const;
+    // Appends the images of another record of the map id; the tile lies
+    // outside every image when either record does.
+    void MergeImages(const std::vector<std::weak_ptr<Image>>& images, bool noImage);
     uint16_t GetProductLine() const { return mProductLine; }
     uint16_t GetMapSeries() const { return mMapSeries; }
     uint16_t GetProductVintageYear() const { return mVintageYear; }
@@ -258,8 +264,9 @@ public:
     // The partial-description state (kRpd*), read under the tile lock.
     uint32_t GetRpdPartialState() const;
 
-    // The lock of every tile's families and partial descriptions; the RPD
-    // collection takes it for writing when it settles a tile's state.
+    // The lock of every tile's families, partial descriptions and image
+    // list; the RPD collection takes it for writing when it settles a
+    // tile's state. Taken alone: nothing is locked while it is held.
     static const tsk::Rwl& TileMutex();
 
 private:
@@ -286,6 +293,7 @@ private:
     uint8_t mMapInfoByte = 0;
     uint16_t mMapSeries = 0;
     std::set<int32_t> mCopyrightIds;
+    // Guarded by TileMutex() once the tile is shared, as is mNoImage.
     std::vector<std::weak_ptr<Image>> mImages;
     bool mNoImage = false;
     uint32_t mProductInfoId = kNoProductInfo;

@@ -35,7 +35,7 @@ using Tm::Internal::ProductList::Storage;
 using Tm::Internal::ProductList::StorageImageInfo;
 using Tm::Internal::ProductList::StorageTileInfo;
 
-using TileMap = std::map<uint32_t, std::shared_ptr<Tile>>;
+using StoredTiles = std::map<uint32_t, std::shared_ptr<Tile>>;
 
 std::shared_ptr<Image> MakeImage(int64_t key, std::string part = "P1") {
     Image::Record record;
@@ -98,8 +98,9 @@ TEST_F(ProductListStorage, ANewFileGetsTheLayoutAtVersion80) {
     ASSERT_TRUE(storage.IsOpen());
     EXPECT_EQ(Integrity(), "ok\n");
     EXPECT_EQ(Shell("PRAGMA user_version;"), "80\n");
-    EXPECT_EQ(Shell("SELECT name FROM sqlite_master ORDER BY name;"),
-              "copyrights\nmapId\nmap_products\nmap_tiles\nsqlite_autoindex_map_tiles_1\nvol_lbls\n");
+    EXPECT_EQ(
+        Shell("SELECT name FROM sqlite_master ORDER BY name;"),
+        "copyrights\nmapId\nmap_products\nmap_tiles\nsqlite_autoindex_map_tiles_1\nvol_lbls\n");
     // Opened again, nothing changes.
     storage.Init();
     ASSERT_TRUE(storage.IsOpen());
@@ -144,9 +145,9 @@ TEST_F(ProductListStorage, TheRowLimitKeeps65536RowsAndEmpties65537) {
     EXPECT_EQ(Count("map_tiles"), "65536\n");
     EXPECT_EQ(Count("copyrights"), "1\n");
 
-    ASSERT_EQ(tmtest::SqliteShell(
-                  File(), "INSERT INTO map_tiles (map_id, count_fdr_idx, count_layers, "
-                          "count_copyrights, imgkey) VALUES (70000, 0, 0, 0, 9);"),
+    ASSERT_EQ(tmtest::SqliteShell(File(),
+                                  "INSERT INTO map_tiles (map_id, count_fdr_idx, count_layers, "
+                                  "count_copyrights, imgkey) VALUES (70000, 0, 0, 0, 9);"),
               "");
     storage.Init();
     // The save's first step: everything goes, then the save writes the
@@ -183,8 +184,8 @@ TEST_F(ProductListStorage, ATileIsStoredOnceOutsideImagesAndOncePerImage) {
     Tm::ManifestTileInfo downloaded;
     downloaded.mapId = 6;
     downloaded.fileName = "A0.DAZ";
-    const TileMap tiles = {{5, tile},
-                           {6, std::make_shared<Tile>(downloaded, UNI::String("/data"), false)}};
+    const StoredTiles tiles = {
+        {5, tile}, {6, std::make_shared<Tile>(downloaded, UNI::String("/data"), false)}};
     ASSERT_TRUE(storage.SaveTiles(tiles));
     EXPECT_EQ(Integrity(), "ok\n");
     EXPECT_EQ(Shell("SELECT map_id, imgkey FROM map_tiles ORDER BY imgkey;"),
@@ -345,12 +346,13 @@ TEST_F(ProductListStorage, SavesOfNothingCommitAndNoDatabaseFailsEverything) {
 
 TEST_F(ProductListStorage, CopyrightAndLabelTextsByIdAndVersions) {
     storage.Init();
-    ASSERT_TRUE(storage.SaveCopyrights({Copyright(UNI::String("Five"), 5),
-                                        Copyright(UNI::String("Nine"), 9)}));
+    ASSERT_TRUE(storage.SaveCopyrights(
+        {Copyright(UNI::String("Five"), 5), Copyright(UNI::String("Nine"), 9)}));
     ASSERT_TRUE(storage.SaveProductInfos(
         {ProductInfo(1, UNI::String("L1"), 3, 25), ProductInfo(2, UNI::String("L2"), 3, 150)}));
     std::vector<std::string> texts;
-    for (const UNI::String& t : storage.LoadCopyrightStrings({5, 7, 9})) texts.emplace_back(t.cString());
+    for (const UNI::String& t : storage.LoadCopyrightStrings({5, 7, 9}))
+        texts.emplace_back(t.cString());
     EXPECT_EQ(texts, (std::vector<std::string>{"Five", "Nine"}));
     EXPECT_FLOAT_EQ(storage.LoadProductInfoVersion(1), 3.25f);
     EXPECT_FLOAT_EQ(storage.LoadProductInfoVersion(2), 4.5f);
