@@ -42,7 +42,8 @@ class MapProperties;
 class Image;
 namespace ProductList {
 struct StorageTileInfo;
-}
+class RpdCollection;
+}  // namespace ProductList
 }  // namespace Internal
 
 // The product descriptions that cover a tile only partly.
@@ -271,7 +272,7 @@ public:
 
 private:
     friend class TileTestAccess;
-    friend class RpdCollection;
+    friend class ProductList::RpdCollection;
 
     Tile() = default;
     bool Flag(uint32_t bit) const { return (mFlagBits >> bit & 1U) != 0; }

@@ -9,9 +9,7 @@ namespace Velmarsh::TileManager::Internal::ProductList {
 
 namespace {
 
-bool HoldsType(const Tile& tile, int type) {
-    return (tile.GetContentTypeBits() >> type & 1U) != 0;
-}
+bool HoldsType(const Tile& tile, int type) { return (tile.GetContentTypeBits() >> type & 1U) != 0; }
 
 bool IsLocalBuiltIn(const Tile& tile) {
     return (tile.GetFlagBits() >> Tile::kLocalBuiltIn & 1U) != 0;
