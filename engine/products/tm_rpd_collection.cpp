@@ -65,10 +65,8 @@ RpdInfo::RpdInfo(const FileInfo& file, std::shared_ptr<RpdData> rpd)
 
 bool RpdInfo::IntersectsBoundingBox(const BoundingBox& box) const {
     if (mRpd == nullptr) return false;
-    const Point corners[] = {{box.north, box.east},
-                             {box.north, box.west},
-                             {box.south, box.east},
-                             {box.south, box.west}};
+    const Point corners[] = {
+        {box.north, box.east}, {box.north, box.west}, {box.south, box.east}, {box.south, box.west}};
     for (const Mdb::DataReader::RpdBound& bound : mRpd->bounds) {
         if (!bound.box.Overlaps(box)) continue;
         for (const Point& corner : corners) {
@@ -224,13 +222,14 @@ bool RpdCollection::DoesUpdateRpdHaveRequiredBuiltIn(const RpdInfo& info,
     return HasRequiredBuiltInNoLock(info, images);
 }
 
-bool RpdCollection::CheckReplacementMaps(const ImageMap& images, TileMap& tiles,
-                                         GeoRefMap& general, GeoRefMap& routing, GeoRefMap& g1) {
+bool RpdCollection::CheckReplacementMaps(const ImageMap& images, TileMap& tiles, GeoRefMap& general,
+                                         GeoRefMap& routing, GeoRefMap& g1) {
     const std::lock_guard<std::mutex> lock(mMutex);
     bool unloaded = false;
     // The walk is over the by-path map, which unloading leaves as it is.
     for (const auto& [path, info] : mByPath) {
-        if (info->IsLocalBuiltIn() || info->IsRemoteBuiltIn() || !info->GetRpdData()->builtInUpdate ||
+        if (info->IsLocalBuiltIn() || info->IsRemoteBuiltIn() ||
+            !info->GetRpdData()->builtInUpdate ||
             FileSystemPaths::IsSubscriptionDownloadPath(path)) {
             continue;
         }

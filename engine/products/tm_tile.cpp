@@ -443,12 +443,10 @@ void Tile::GetMapInfo(MDB_map_info_type& info, bool withFamily) {
     }
     uint32_t elevation = mDemResolution & kElevationResolutionMask;
     if (IsContentType(static_cast<ContentType>(4))) elevation |= 1U << 24;
-    if (Flag(kDynamicIsobaths) || Flag(kInlandMap) || Flag(kDemoMap) || Flag(kImagery)) {
-        if (Flag(kDynamicIsobaths)) elevation |= 1U << 25;
-        if (Flag(kInlandMap)) elevation |= 1U << 26;
-        if (Flag(kDemoMap)) elevation |= 1U << 27;
-        if (Flag(kImagery)) elevation |= 1U << 28;
-    }
+    if (Flag(kDynamicIsobaths)) elevation |= 1U << 25;
+    if (Flag(kInlandMap)) elevation |= 1U << 26;
+    if (Flag(kDemoMap)) elevation |= 1U << 27;
+    if (Flag(kImagery)) elevation |= 1U << 28;
     info.elevation = elevation;
     info.product_line = mProductLine;
     info.vintage_year = mVintageYear;
