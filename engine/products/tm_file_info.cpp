@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/mapdb/mdb/mdb_tile_info.h"
+#include "engine/products/tm_storage_records.h"
 #include "engine/products/tm_tile_manager.h"
 
 namespace Velmarsh::TileManager {
@@ -45,6 +46,14 @@ FileInfo::FileInfo(const Mdb::TileInfo& tile, bool standAlone)
     mMdb.subfiles = tile.subfiles;
     mMdb.location = standAlone ? kStandAlone : 0;
     mMdb.map_id = tile.map_id;
+    mMdb.path = mPath;
+}
+
+FileInfo::FileInfo(const ProductList::StorageTileInfo& stored, bool standAlone)
+    : mType(FileType::Gmp), mBaseName(GetBaseFileName(stored.filePath)), mPath(stored.filePath) {
+    mMdb.subfiles.insert(stored.subfileIndex.begin(), stored.subfileIndex.end());
+    mMdb.location = standAlone ? kStandAlone : 0;
+    mMdb.map_id = stored.mapId;
     mMdb.path = mPath;
 }
 

@@ -19,6 +19,10 @@ struct ManifestTileInfo;
 
 namespace Internal {
 
+namespace ProductList {
+struct StorageTileInfo;
+}
+
 class FileInfo {
 public:
     FileInfo() = default;
@@ -30,6 +34,9 @@ public:
     // A file a manifest in `directory` lists, cut before the first '.' of
     // its joined path (manifest folders hold none).
     FileInfo(const ManifestTileInfo& manifest, const UNI::String& directory);
+    // A map the product-list database stored; stand-alone when it lies in
+    // no disk image.
+    FileInfo(const ProductList::StorageTileInfo& stored, bool standAlone);
     // A file given by its path, cut before its last '.'.
     FileInfo(const UNI::String& path, uint32_t mapId);
     virtual ~FileInfo() = default;

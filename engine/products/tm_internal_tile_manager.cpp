@@ -51,19 +51,13 @@ TileManager::TileManager() = default;
 
 bool TileManager::Init() {
     mInitialised = true;
-    return mStorage.Open();
+    mStorage.Init();
+    return mStorage.IsOpen();
 }
 
-bool TileManager::IsMapIdLoaded(uint32_t mapId) const {
-    const std::lock_guard<std::mutex> lock(mTilesMutex);
-    return mTiles.count(mapId) != 0;
-}
+bool TileManager::IsMapIdLoaded(uint32_t mapId) const { return mTileMap.IsMapIdLoaded(mapId); }
 
-std::weak_ptr<Tile> TileManager::GetTile(uint32_t mapId) const {
-    const std::lock_guard<std::mutex> lock(mTilesMutex);
-    const auto found = mTiles.find(mapId);
-    return found == mTiles.end() ? std::weak_ptr<Tile>() : found->second;
-}
+std::weak_ptr<Tile> TileManager::GetTile(uint32_t mapId) const { return mTileMap.FindTile(mapId); }
 
 void TileManager::ProcessNewViewport(const Razurarez::Semicircles::BoundingBox& box) {
     if (!mQuadTrees.CheckCoverageExists(box)) {
@@ -77,16 +71,19 @@ uint16_t TileManager::GetMpsIdx(uint16_t diskId) const {
     return image ? image->GetMpsIdx() : 0xFFFF;
 }
 
+void TileManager::AggregateMarNodeBits(const Tile& tile) {
+    uint32_t current = mMarNodeBits.load();
+    while (tile.GetMarBits() > current &&
+           !mMarNodeBits.compare_exchange_weak(current, tile.GetMarBits())) {
+    }
+}
+
 void TileManager::RemoveTileIfImageUnloaded(uint32_t mapId) {
-    const std::lock_guard<std::mutex> lock(mTilesMutex);
-    const auto found = mTiles.find(mapId);
-    if (found == mTiles.end()) {
+    const std::shared_ptr<Tile> tile = mTileMap.FindTile(mapId).lock();
+    if (mapId == 0 || tile == nullptr || !tile->DoesTileNeedUnloading()) {
         return;
     }
-    mTiles.erase(found);
-    mGeneralGeoRefMap.Delete(mapId);
-    mRoutingGraphGeoRefMap.Delete(mapId);
-    mG1GeoRefMap.Delete(mapId);
+    mTileMap.RemoveTile(mapId, mGeneralGeoRefMap, mRoutingGraphGeoRefMap, mG1GeoRefMap);
 }
 
 std::shared_ptr<TileManager> TileManager_Get() {

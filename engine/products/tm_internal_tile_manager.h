@@ -17,6 +17,7 @@
 #include "engine/products/tm_product_priority.h"
 #include "engine/products/tm_quad_tree_collection.h"
 #include "engine/products/tm_tile_manager.h"
+#include "engine/products/tm_tile_map.h"
 
 namespace Velmarsh::TileManager {
 
@@ -64,14 +65,25 @@ public:
     ProductList::CopyrightCollection& GetCopyrightCollection() { return mCopyrights; }
     ProductList::ProductInfoCollection& GetProductInfoCollection() { return mProducts; }
     ProductList::ManifestCollection& GetManifestCollection() { return mManifests; }
+    ProductList::TileMap& GetTileMap() { return mTileMap; }
     // The MPS index of the disk's image; 0xFFFF when there is none.
     uint16_t GetMpsIdx(uint16_t diskId) const;
 
     // Drops the live tile of the map id from the tile map and the indexes
-    // when it needs unloading (its images are all released).
+    // when it needs unloading (its images are all released and it lies in
+    // no folder of its own).
     void RemoveTileIfImageUnloaded(uint32_t mapId);
 
     bool IsInitialised() const { return mInitialised; }
+
+    // False while the tile lists are being built.
+    bool IsBuildComplete() const { return !mIsBuilding; }
+    void SetBuilding(bool building) { mIsBuilding = building; }
+    // The largest routing-graph node bits of the tiles taken in (a maximum,
+    // not their union); 0 while a build runs.
+    uint32_t GetMarNodeBits() const { return mIsBuilding ? 0 : mMarNodeBits.load(); }
+    void AggregateMarNodeBits(const Tile& tile);
+    void ResetMarNodeBits() { mMarNodeBits = 0; }
 
 private:
     friend class TileManagerTestAccess;
@@ -85,9 +97,11 @@ private:
     ProductList::CopyrightCollection mCopyrights;
     ProductList::ProductInfoCollection mProducts;
     ProductList::ManifestCollection mManifests;
-    mutable std::mutex mTilesMutex;
-    std::unordered_map<uint32_t, std::shared_ptr<Tile>> mTiles;
+    ProductList::TileMap mTileMap;
     std::atomic<bool> mInitialised{false};
+    std::atomic<bool> mIsBuilding{false};
+    // Written by the building thread, read by any.
+    std::atomic<uint32_t> mMarNodeBits{0};
 };
 
 // The instance TM_power_up made, typed for the tile manager's own classes.

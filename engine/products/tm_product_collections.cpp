@@ -1,12 +1,9 @@
 #include "engine/products/tm_product_collections.h"
 
-#include <SQLiteCpp/SQLiteCpp.h>
-
 #include <string>
 #include <tuple>
 #include <utility>
 
-#include "engine/platform/sql/sql_ufs_sqlite3.h"
 #include "engine/products/tm_image_map.h"
 
 namespace Velmarsh::TileManager::Internal::ProductList {
@@ -16,51 +13,6 @@ namespace {
 constexpr char kUnitSeparator = '\x1F';
 constexpr uint32_t kNoProductId = 0xFFFFFFFFU;
 
-UNI::String TextOf(const SQLite::Column& column) { return UNI::String(column.getString()); }
-
-// Runs `work` on the open database in one transaction, under the storage's
-// lock. False where the database is not open or SQLite fails; the
-// transaction is then rolled back.
-template <class Work>
-bool InTransaction(std::mutex& mutex, const std::unique_ptr<SQLite::Database>& database,
-                   Work&& work) {
-    const std::lock_guard<std::mutex> lock(mutex);
-    if (!database) {
-        return false;
-    }
-    try {
-        SQLite::Transaction transaction(*database);
-        work(*database);
-        transaction.commit();
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
-// The first column that `select` gives for each id, in the ids' order (an id
-// without a row gives none); nothing where the database fails.
-template <class Id>
-std::vector<UNI::String> LoadTexts(std::mutex& mutex,
-                                   const std::unique_ptr<SQLite::Database>& database,
-                                   const char* select, const std::set<Id>& ids) {
-    std::vector<UNI::String> texts;
-    const bool read = InTransaction(mutex, database, [&](SQLite::Database& open) {
-        SQLite::Statement query(open, select);
-        for (Id id : ids) {
-            query.bind(1, static_cast<int64_t>(id));
-            if (query.executeStep()) {
-                texts.push_back(TextOf(query.getColumn(0)));
-            }
-            query.reset();
-        }
-    });
-    if (!read) {
-        texts.clear();
-    }
-    return texts;
-}
-
 }  // namespace
 
 bool ProductInfo::operator<(const ProductInfo& other) const {
@@ -69,155 +21,6 @@ bool ProductInfo::operator<(const ProductInfo& other) const {
 
 bool ProductInfo::operator==(const ProductInfo& other) const {
     return mLabel == other.mLabel && mMajor == other.mMajor && mMinor == other.mMinor;
-}
-
-// ---- storage ----
-
-Storage::Storage(std::string path) : mPath(std::move(path)) {}
-
-Storage::~Storage() = default;
-
-bool Storage::Open() {
-    const std::lock_guard<std::mutex> lock(mMutex);
-    if (mDatabase) {
-        return true;
-    }
-    try {
-        sql_ufs_pwrp();
-        auto database = std::make_unique<SQLite::Database>(
-            mPath, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, 0, SQL_UFS_VFS_NAME);
-        SQLite::Transaction transaction(*database);
-        database->exec(
-            "CREATE TABLE IF NOT EXISTS copyrights ( uid INTEGER PRIMARY KEY, "
-            "copyright_text TEXT );");
-        database->exec(
-            "CREATE TABLE IF NOT EXISTS vol_lbls ( uid INTEGER PRIMARY KEY, major_version "
-            "INTEGER, minor_version INTEGER, volume_label TEXT );");
-        database->exec(
-            "CREATE TABLE IF NOT EXISTS map_products ( imgkey INTEGER PRIMARY KEY, mps_idx "
-            "INTEGER, replace_part_list BLOB, part_num BLOB );");
-        transaction.commit();
-        mDatabase = std::move(database);
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
-void Storage::Close() {
-    const std::lock_guard<std::mutex> lock(mMutex);
-    mDatabase.reset();
-}
-
-bool Storage::LoadCopyrights(std::set<Copyright>& copyrights) {
-    std::set<Copyright> loaded;
-    const bool read = InTransaction(mMutex, mDatabase, [&](SQLite::Database& database) {
-        SQLite::Statement query(database, "SELECT uid, copyright_text FROM copyrights;");
-        while (query.executeStep()) {
-            loaded.emplace(TextOf(query.getColumn(1)), query.getColumn(0).getInt());
-        }
-    });
-    if (read) {
-        copyrights.insert(loaded.begin(), loaded.end());
-    }
-    return read;
-}
-
-bool Storage::SaveCopyrights(const std::set<Copyright>& copyrights) {
-    return InTransaction(mMutex, mDatabase, [&](SQLite::Database& database) {
-        SQLite::Statement insert(database, "INSERT OR REPLACE INTO copyrights VALUES ( ?, ? );");
-        for (const Copyright& copyright : copyrights) {
-            insert.bind(1, copyright.GetId());
-            insert.bind(2, std::string(copyright.GetCopyright().cString()));
-            insert.exec();
-            insert.reset();
-        }
-    });
-}
-
-bool Storage::SaveImages(const std::unordered_map<uint16_t, std::shared_ptr<Image>>& images) {
-    return InTransaction(mMutex, mDatabase, [&](SQLite::Database& database) {
-        SQLite::Statement insert(database,
-                                 "INSERT OR REPLACE INTO map_products VALUES ( ?, ?, ?, ? );");
-        for (const auto& [diskId, image] : images) {
-            if (!image || image->HasStorageFlag()) {
-                continue;
-            }
-            // Each text with its terminating zero byte, as the rows are read.
-            std::string replaced;
-            for (const std::string& part : image->GetReplacementPartNumbers()) {
-                replaced.append(part).push_back('\0');
-            }
-            std::string own = image->GetPartNumber();
-            own.push_back('\0');
-            insert.bind(1, static_cast<int64_t>(image->GetImageKey()));
-            insert.bind(2, static_cast<int64_t>(image->GetMpsIdx()));
-            if (replaced.empty()) {
-                insert.bind(3);
-            } else {
-                insert.bind(3, replaced.data(), static_cast<int>(replaced.size()));
-            }
-            insert.bind(4, own.data(), static_cast<int>(own.size()));
-            insert.exec();
-            insert.reset();
-        }
-    });
-}
-
-std::vector<UNI::String> Storage::LoadCopyrightStrings(const std::set<int32_t>& ids) {
-    return LoadTexts(mMutex, mDatabase, "SELECT copyright_text FROM copyrights WHERE uid = ?;",
-                     ids);
-}
-
-bool Storage::LoadProductInfos(std::set<ProductInfo>& products) {
-    std::set<ProductInfo> loaded;
-    const bool read = InTransaction(mMutex, mDatabase, [&](SQLite::Database& database) {
-        SQLite::Statement query(
-            database, "SELECT uid, major_version, minor_version, volume_label FROM vol_lbls;");
-        while (query.executeStep()) {
-            loaded.emplace(static_cast<uint32_t>(query.getColumn(0).getInt64()),
-                           TextOf(query.getColumn(3)),
-                           static_cast<uint8_t>(query.getColumn(1).getInt()),
-                           static_cast<uint8_t>(query.getColumn(2).getInt()));
-        }
-    });
-    if (read) {
-        products.insert(loaded.begin(), loaded.end());
-    }
-    return read;
-}
-
-bool Storage::SaveProductInfos(const std::set<ProductInfo>& products) {
-    return InTransaction(mMutex, mDatabase, [&](SQLite::Database& database) {
-        SQLite::Statement insert(database,
-                                 "INSERT OR REPLACE INTO vol_lbls VALUES ( ?, ?, ?, ? );");
-        for (const ProductInfo& product : products) {
-            insert.bind(1, static_cast<int64_t>(product.GetId()));
-            insert.bind(2, product.GetMajorVersion());
-            insert.bind(3, product.GetMinorVersion());
-            insert.bind(4, std::string(product.GetLabel().cString()));
-            insert.exec();
-            insert.reset();
-        }
-    });
-}
-
-std::vector<UNI::String> Storage::LoadProductInfoStrings(const std::set<uint32_t>& ids) {
-    return LoadTexts(mMutex, mDatabase, "SELECT volume_label FROM vol_lbls WHERE uid = ?;", ids);
-}
-
-float Storage::LoadProductInfoVersion(uint32_t id) {
-    float version = 0;
-    const bool read = InTransaction(mMutex, mDatabase, [&](SQLite::Database& database) {
-        SQLite::Statement query(database,
-                                "SELECT major_version, minor_version FROM vol_lbls WHERE uid = ?;");
-        query.bind(1, static_cast<int64_t>(id));
-        if (query.executeStep()) {
-            version = ProductInfo::VersionOf(static_cast<uint8_t>(query.getColumn(0).getInt()),
-                                             static_cast<uint8_t>(query.getColumn(1).getInt()));
-        }
-    });
-    return read ? version : 0;
 }
 
 // ---- copyrights ----

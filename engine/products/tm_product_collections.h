@@ -1,7 +1,7 @@
 #pragma once
 // The copyright texts and product labels of the maps present, kept by id and
 // grouped by the tiles that brought them, and the product storage "/mpl.db"
-// that keeps both between starts. Lock order: a collection, then its id
+// that keeps them and the tile lists between starts. Lock order: a collection, then its id
 // sets; the storage has its own lock, taken last.
 
 #include <cstdint>
@@ -16,14 +16,15 @@
 
 #include "engine/mapdb/mdb/mdb_map_disk.h"
 #include "engine/platform/uni/uni_string.h"
+#include "engine/products/tm_storage_records.h"
 
-namespace SQLite {
-class Database;
-}
+struct sqlite3;
+using SQL_dbhndl_struct = sqlite3;
 
 namespace Velmarsh::TileManager::Internal {
 class Image;
-}
+class Tile;
+}  // namespace Velmarsh::TileManager::Internal
 
 namespace Velmarsh::TileManager::Internal::ProductList {
 
@@ -69,38 +70,83 @@ private:
     uint8_t mMinor;
 };
 
-// The product database. Every operation runs in one transaction and answers
-// false, rolled back, on an SQL error; none throws.
+// The product-list database "mpl.db": a cache of the product lists of the
+// installed map files, so that a start need not read every map again.
+// Everything in it can be rebuilt from the map files: a file of another
+// layout version, or one that fails its integrity check, is replaced by an
+// empty one. Every public operation holds the storage's lock and runs in its
+// own transaction, rolled back whole on a failing statement; none throws.
+// Lock order: the tile map or a collection, then the storage.
 class Storage {
 public:
-    explicit Storage(std::string path = "/mpl.db");
+    static constexpr uint32_t kLayoutVersion = 80;
+    static constexpr uint32_t kDefaultRowLimit = 65536;
+    // Load results.
+    static constexpr int kLoaded = 0;
+    static constexpr int kFailure = 1;
+    static constexpr int kNotStored = 3;  // or incomplete or inconsistent
+
+    explicit Storage(UNI::String path = UNI::String("/mpl.db"));
     ~Storage();
     Storage(const Storage&) = delete;
     Storage& operator=(const Storage&) = delete;
 
-    // Opens (creating) the database through the engine's SQLite file layer.
-    bool Open();
+    // Opens or creates the database over the engine's file layer, its
+    // path's environment references expanded. Without a database every
+    // operation reports failure or answers nothing.
+    void Init();
+    bool IsOpen() const;
+    // For power-down: the file layer cannot go while the file is open.
     void Close();
 
+    // Empties all four tables.
+    void Clear();
+    // Empties the database when map_tiles holds more rows than the limit.
+    void CheckMemoryConstraints();
+
+    // The tile rows of one disk image (expectedCount of them; 0 takes them
+    // all), then its product row; tiles holds garbage unless kLoaded.
+    int LoadDisk(int64_t imageKey, uint32_t expectedCount, std::vector<StorageTileInfo>& tiles,
+                 StorageImageInfo& imageInfo);
+    int LoadTile(uint32_t mapId, StorageTileInfo& tile);
+
     bool LoadCopyrights(std::set<Copyright>& copyrights);
-    bool SaveCopyrights(const std::set<Copyright>& copyrights);
-    // One text per known id, in ascending id order.
+    // The texts of the stored ids, in ascending id order.
     std::vector<UNI::String> LoadCopyrightStrings(const std::set<int32_t>& ids);
     bool LoadProductInfos(std::set<ProductInfo>& products);
-    bool SaveProductInfos(const std::set<ProductInfo>& products);
     std::vector<UNI::String> LoadProductInfoStrings(const std::set<uint32_t>& ids);
-    // 0 when the id is unknown.
+    // Major plus the minor byte as hundredths; 0 when the id is unknown.
     float LoadProductInfoVersion(uint32_t id);
-    // One map_products row per image, by its key: its MPS index, the part
-    // numbers it replaces (each text and a zero byte, in ascending order;
-    // NULL for none) and its own (text and a zero byte). An image with
-    // either storage flag set is not saved.
+
+    // One map_tiles row per tile and image that holds it (image key 0 for a
+    // tile outside any image); downloaded tile files are not stored.
+    bool SaveTiles(const std::map<uint32_t, std::shared_ptr<Tile>>& tiles);
+    // One map_products row per image; an image with either storage flag is
+    // not saved.
     bool SaveImages(const std::unordered_map<uint16_t, std::shared_ptr<Image>>& images);
+    bool SaveCopyrights(const std::set<Copyright>& copyrights);
+    bool SaveProductInfos(const std::set<ProductInfo>& products);
+
+    static bool StartTransaction(SQL_dbhndl_struct* db);
+    // Commits when ok; otherwise, or when the commit fails, rolls back and
+    // answers false.
+    static bool EndTransaction(SQL_dbhndl_struct* db, bool ok);
+    static bool CreateSchema(SQL_dbhndl_struct** db, void* userData);
+    static uint8_t UpgradeCallback(SQL_dbhndl_struct** db, uint32_t stored, uint32_t expected,
+                                   void* userData);
+    static bool DropSchema(SQL_dbhndl_struct* db);
 
 private:
-    std::string mPath;
-    std::mutex mMutex;
-    std::unique_ptr<SQLite::Database> mDatabase;
+    friend class StorageTestAccess;
+
+    // With the lock held.
+    uint8_t ClearDatabase();
+    bool OpenLocked(const char* path);
+
+    mutable std::mutex mMutex;
+    SQL_dbhndl_struct* mDatabase = nullptr;
+    UNI::String mPath;
+    uint32_t mRowLimit = kDefaultRowLimit;
 };
 
 class CopyrightIdSet {

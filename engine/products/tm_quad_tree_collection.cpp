@@ -54,7 +54,7 @@ bool QuadTile::AddQuadTile(QuadKey key, const std::weak_ptr<Tile>& tile, uint32_
         cell->mTile = tile;
         return true;
     }
-    if (stored->GetCreationTime() < added->GetCreationTime()) {
+    if (stored->GetTimestamp() < added->GetTimestamp()) {
         replacedMapId = stored->GetMapId();
         replacedWasBuiltIn = stored->IsBuiltIn();
         cell->mTile = tile;

@@ -12,97 +12,10 @@
 #include "engine/products/tm_content_type.h"
 #include "engine/products/tm_file_info.h"
 #include "engine/products/tm_manifest_tile_info.h"
+#include "engine/products/tm_tile.h"
 #include "engine/storage/geo/geo_bounding_box.h"
 
 namespace Velmarsh::TileManager {
-
-namespace Internal {
-
-class TileTestAccess;
-
-// One installed tile. The tile list builder fills it from the map file; the
-// collections read what is declared here.
-class Tile {
-public:
-    // Bit 1 of the flag word: the tile belongs to the built-in maps.
-    static constexpr uint32_t kBuiltInFlag = 1U << 1;
-
-    Tile() = default;
-    explicit Tile(FileInfo file) : mFile(std::move(file)) {}
-    const FileInfo& GetFileInfo() const { return mFile; }
-
-    uint32_t GetMapId() const { return mMapId; }
-    // Seconds.
-    uint32_t GetCreationTime() const { return mCreationTime; }
-    uint32_t GetFlags() const { return mFlags; }
-    bool IsBuiltIn() const { return (mFlags & kBuiltInFlag) != 0; }
-    uint16_t GetProductLine() const { return mProductLine; }
-    uint16_t GetMapSeries() const { return mMapSeries; }
-    uint16_t GetProductVintageYear() const { return mVintageYear; }
-    // 0 for a tile that is not a chart.
-    uint8_t GetChartType() const { return mChartType; }
-    const Razurarez::Semicircles::BoundingBox& GetBoundingBox() const { return mBox; }
-    // Bit t for content type t.
-    uint32_t GetContentTypeWord() const { return mContentWord; }
-    const std::vector<uint8_t>& GetResolutions() const { return mResolutions; }
-
-    // The content types overlap.
-    bool MatchesFilter(const Filter& filter) const { return Filter(mContentWord).Overlaps(filter); }
-    // The tile's types are a non-empty subset of the filter's.
-    bool IsSubsetOf(const Filter& filter) const { return Filter(mContentWord).IsSubsetOf(filter); }
-
-private:
-    friend class TileTestAccess;
-
-    FileInfo mFile;
-    uint32_t mMapId = 0;
-    uint32_t mCreationTime = 0;
-    uint32_t mFlags = 0;
-    uint16_t mProductLine = 0;
-    uint16_t mMapSeries = 0;
-    uint16_t mVintageYear = 0;
-    uint8_t mChartType = 0;
-    Razurarez::Semicircles::BoundingBox mBox;
-    uint32_t mContentWord = 0;
-    std::vector<uint8_t> mResolutions;
-};
-
-}  // namespace Internal
-
-// A catalogued map file: its path and type (1 signed RPD, 2 DAZ, 3 MAR).
-class TileFileInfo {
-public:
-    TileFileInfo() = default;
-    TileFileInfo(std::string path, int type) : mPath(std::move(path)), mType(type) {}
-    const std::string& GetFilePath() const { return mPath; }
-    int GetFileType() const { return mType; }
-
-private:
-    std::string mPath;
-    int mType = 0;
-};
-
-// One catalogued tile, as the manager lists it.
-class ITile {
-public:
-    struct Data {
-        uint32_t mapId = 0;
-        Razurarez::Semicircles::BoundingBox box;
-        TileFileInfo file;
-        std::vector<uint8_t> resolutions;
-        std::vector<ContentType> contents;
-    };
-    explicit ITile(Data data) : mData(std::move(data)) {}
-    virtual ~ITile() = default;
-    uint32_t GetMapId() const { return mData.mapId; }
-    const Razurarez::Semicircles::BoundingBox& GetBoundingBox() const { return mData.box; }
-    const TileFileInfo& GetFileInfo() const { return mData.file; }
-    const std::vector<uint8_t>& GetResolutions() const { return mData.resolutions; }
-    const std::vector<ContentType>& GetContentTypes() const { return mData.contents; }
-
-private:
-    Data mData;
-};
 
 // A row of a data set's installed manifest.
 struct TileManifestRequestInfo {

@@ -66,20 +66,20 @@ BoundingBox BoxOf(const OrvGeoPoint& p1, const OrvGeoPoint& p2) {
 
 Tile TileOf(const Vmh::ITile& source) {
     Tile tile;
-    const std::string& path = source.GetFileInfo().GetFilePath();
+    const std::string path = source.GetFileInfo().GetFilePath().cString();
     const std::size_t slash = path.rfind('/');
     tile.directory = slash == std::string::npos ? path + "/" : path.substr(0, slash + 1);
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     const std::size_t dot = name.rfind('.');
     if (dot != std::string::npos) name.erase(dot);
     switch (source.GetFileInfo().GetFileType()) {
-        case 1:
+        case Vmh::Internal::FileType::SignedRpd:
             name += ".SRPD";
             break;
-        case 2:
+        case Vmh::Internal::FileType::Daz:
             name += ".DAZ";
             break;
-        case 3:
+        case Vmh::Internal::FileType::Mar:
             name += ".MAR";
             break;
         default:

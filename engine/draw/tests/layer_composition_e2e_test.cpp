@@ -40,6 +40,7 @@
 #include "engine/foundation/formats/orv_image.h"
 #include "engine/mapdb/daz/daz_writer.h"
 #include "engine/products/tests/support/tm_tile_manager_for_tests.h"
+#include "engine/products/tests/support/tm_tile_test_access.h"
 #include "engine/products/tm_tile_manager.h"
 #include "engine/storage/geo/geo_conversion.h"
 #include "engine/tiles/orv_regions_data_set.h"
@@ -170,16 +171,16 @@ protected:
         info.codec = 1;
         ASSERT_TRUE(writer.setContentInfo(info));
         ASSERT_TRUE(writer.save(picture));
-        Vmh::ITile::Data data;
+        Vmh::Internal::TileTestAccess::Fields data;
         data.mapId = static_cast<uint32_t>(tileManager_->tiles.size() + 1);
         data.box = BoundingBox(Conversion::OrvaneMercatorToSemicircleLon(extent.lowerLeft.x),
                                Conversion::OrvaneMercatorToSemicircleLat(extent.lowerLeft.y),
                                Conversion::OrvaneMercatorToSemicircleLon(extent.upperRight.x),
                                Conversion::OrvaneMercatorToSemicircleLat(extent.upperRight.y));
-        data.file = Vmh::TileFileInfo(path, 2);
+        data.path = UNI::String(path.c_str());
         data.resolutions = std::move(resolutions);
-        data.contents = {static_cast<Vmh::ContentType>(2)};
-        tileManager_->tiles.push_back(std::make_shared<Vmh::ITile>(std::move(data)));
+        data.contentWord = 1U << 2;
+        tileManager_->tiles.push_back(Vmh::Internal::TileTestAccess::MakeTileForTests(data));
     }
 
     // An ".ap2" package over the tile's south-east quarter.

@@ -2,6 +2,7 @@
 // The map-information record of a map and the tile record the map factories
 // build from it.
 
+#include <array>
 #include <cstdint>
 #include <unordered_map>
 
@@ -31,6 +32,28 @@ struct MDB_map_info_type {
     uint8_t lake_level_requested = 0;
     uint8_t lake_level_dynamic = 0;
 
+    // The fields the tile manager reads and writes back. At most nine
+    // layers, coarsest first as the map lists them.
+    static constexpr int kMaxResolutions = 9;
+    uint8_t resolution_count = 0;
+    std::array<uint8_t, kMaxResolutions> resolutions{};
+    // Handed on untouched.
+    uint8_t map_info_byte = 0;
+    uint16_t map_series = 0;
+    // Bits 1 link, 5 partial, 6 transparent, 7 combinable, 12 house number
+    // last, 13 postcode before city, 14 routable, 15 water background, 22
+    // integrated shoreline, 23 precollided labels, 26 GPN points, 30 content
+    // type 0.
+    uint32_t map_flags = 0;
+    uint16_t family_id = 0;
+    // Low 24 bits the elevation-model resolution; bit 24 content type 4, 25
+    // dynamic isobaths, 26 inland, 27 demo, 28 imagery.
+    uint32_t elevation = 0;
+    uint16_t product_line = 0;
+    uint16_t vintage_year = 0;
+    std::array<uint8_t, 2> vintage_bytes{};
+    uint16_t product_info_id = 0;
+
     bool routing_graph_present() const { return (flags2 & kMdbRoutingGraphPresent) != 0; }
 };
 
@@ -47,6 +70,16 @@ struct TileInfo : MDB_map_info_type {
     uint32_t find_menu_bits = 0;
     // Bit width of the largest routing-graph node identifier; 0 without one.
     uint32_t max_node_id_bits = 0;
+
+    // Non-zero when the map holds content type 3, 6, 7, 8, 9, 10 or 11
+    // (MdbContentByteIndex).
+    std::array<uint8_t, 7> content_bytes{};
+    uint8_t green_zones = 0;
+    uint8_t lake_extents = 0;
+    uint8_t elevation_shading = 0;
 };
+
+// The index of content type t in TileInfo::content_bytes.
+inline constexpr int MdbContentByteIndex(int t) { return t == 3 ? 0 : t - 5; }
 
 }  // namespace Velmarsh::Mdb

@@ -113,7 +113,8 @@ protected:
 };
 
 TEST_F(ProductStorage, CopyrightsAndLabelsAreWrittenAndReadBack) {
-    ASSERT_TRUE(storage.Open());
+    storage.Init();
+    ASSERT_TRUE(storage.IsOpen());
     CopyrightCollection copyrights;
     const std::set<int32_t> ids =
         copyrights.InsertItems({UNI::String("Charts\x1F(c) Office"), UNI::String("Zeta Survey")});
@@ -138,10 +139,16 @@ TEST_F(ProductStorage, CopyrightsAndLabelsAreWrittenAndReadBack) {
     products.InsertId(byDisk.at(7), true, UNI::String("/card"));
     ASSERT_TRUE(products.SaveProductInfoCollection(storage));
 
+    // The database is held exclusively while open. Texts are stored with
+    // their zero byte.
+    storage.Close();
     EXPECT_EQ(Shell("PRAGMA integrity_check;"), "ok\n");
-    EXPECT_EQ(Shell("SELECT uid, copyright_text FROM copyrights ORDER BY uid;"),
-              "0|(c) Office, Charts\n1|Zeta Survey\n");
-    EXPECT_EQ(Shell("SELECT * FROM vol_lbls ORDER BY uid;"), "0|11|5|Coast 2024\n1|3|250|Lakes\n");
+    EXPECT_EQ(Shell("SELECT uid, hex(copyright_text) FROM copyrights ORDER BY uid;"),
+              "0|286329204F66666963652C2043686172747300\n1|5A6574612053757276657900\n");
+    EXPECT_EQ(Shell("SELECT uid, major_version, minor_version, hex(volume_label) FROM vol_lbls "
+                    "ORDER BY uid;"),
+              "0|11|5|436F617374203230323400\n1|3|250|4C616B657300\n");
+    storage.Init();
 
     // Before anything is loaded the texts come from the storage.
     EXPECT_EQ(Texts(storage.LoadCopyrightStrings({1, 0, 9})),
@@ -176,7 +183,8 @@ TEST_F(ProductStorage, CopyrightsAndLabelsAreWrittenAndReadBack) {
 TEST_F(ProductStorage, TheImageMapSavesOneRowPerImageWithoutAStorageFlag) {
     using Velmarsh::TileManager::Internal::Image;
     using Velmarsh::TileManager::Internal::ImageMap;
-    ASSERT_TRUE(storage.Open());
+    storage.Init();
+    ASSERT_TRUE(storage.IsOpen());
     const auto make = [](uint16_t disk, int64_t key, std::string part,
                          std::set<std::string> replaced, bool flag1, bool flag2) {
         Image::Record record;
@@ -195,11 +203,11 @@ TEST_F(ProductStorage, TheImageMapSavesOneRowPerImageWithoutAStorageFlag) {
     map.AddImage(make(3, 7, "F1", {}, true, false));
     map.AddImage(make(4, 8, "F2", {}, false, true));
     ASSERT_TRUE(map.SaveImageMap(storage));
+    storage.Close();
     EXPECT_EQ(Shell("PRAGMA integrity_check;"), "ok\n");
     EXPECT_EQ(Shell("SELECT imgkey, mps_idx, quote(replace_part_list), quote(part_num) FROM "
                     "map_products ORDER BY imgkey;"),
               "-5|101|NULL|X'414200'\n4000000000|102|X'4131005A3900'|X'553200'\n");
-    storage.Close();
     EXPECT_FALSE(map.SaveImageMap(storage));
 }
 

@@ -56,7 +56,7 @@ Placed Add(QuadTreeCollection& trees, const std::string& name, const std::shared
 TEST(QuadTreeCollection, TheNewestTileOfACellWins) {
     QuadTreeCollection trees;
     const std::string name = tmtest::TileKeyName('N', 5, 9, 6, ".NGS");
-    const auto first = MakeTile(1, 100, kRoutingGraph, Tile::kBuiltInFlag);
+    const auto first = MakeTile(1, 100, kRoutingGraph, 1U << Tile::kLocalBuiltIn);
     const auto newer = MakeTile(2, 200);
     const auto older = MakeTile(3, 150);
     const auto sameTime = MakeTile(4, 200);
@@ -82,7 +82,7 @@ TEST(QuadTreeCollection, ABuiltInCopyOfTheSameMapTakesTheCellSilently) {
     QuadTreeCollection trees;
     const std::string name = tmtest::TileKeyName('N', 1, 1, 2, ".NGS");
     const auto downloaded = MakeTile(8, 300);
-    const auto builtIn = MakeTile(8, 300, kRoutingGraph, Tile::kBuiltInFlag);
+    const auto builtIn = MakeTile(8, 300, kRoutingGraph, 1U << Tile::kLocalBuiltIn);
     ASSERT_TRUE(Add(trees, name, downloaded).placed);
     const Placed p = Add(trees, name, builtIn);
     EXPECT_TRUE(p.placed);

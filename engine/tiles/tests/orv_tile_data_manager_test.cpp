@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/products/tests/support/tm_tile_manager_for_tests.h"
+#include "engine/products/tests/support/tm_tile_test_access.h"
 #include "engine/products/tm_power.h"
 #include "engine/products/tm_tile_manager.h"
 #include "engine/storage/geo/geo_conversion.h"
@@ -136,15 +137,17 @@ public:
     Vmh::ManifestTileInfo installed;
 };
 
-std::shared_ptr<Vmh::ITile> MakeTile(uint32_t mapId, std::string path, int type,
+// A tile of the map file at `path`, typed by its name as the tile manager
+// types it.
+std::shared_ptr<Vmh::ITile> MakeTile(uint32_t mapId, std::string path,
                                      std::vector<int32_t> contents) {
-    Vmh::ITile::Data data;
-    data.mapId = mapId;
-    data.box = BoundingBox(-1000000, 2000000, 3000000, 4000000);
-    data.file = Vmh::TileFileInfo(std::move(path), type);
-    data.resolutions = {2, 4};
-    for (int32_t c : contents) data.contents.push_back(static_cast<Vmh::ContentType>(c));
-    return std::make_shared<Vmh::ITile>(std::move(data));
+    Vmh::Internal::TileTestAccess::Fields fields;
+    fields.mapId = mapId;
+    fields.box = BoundingBox(-1000000, 2000000, 3000000, 4000000);
+    fields.path = UNI::String(path.c_str());
+    fields.resolutions = {2, 4};
+    for (int32_t c : contents) fields.contentWord |= 1U << c;
+    return Vmh::Internal::TileTestAccess::MakeTileForTests(fields);
 }
 
 class TileDataManager : public ::testing::Test {
@@ -174,9 +177,8 @@ protected:
 };
 
 TEST_F(TileDataManager, GetTiles_ConvertsTheViewAndTheTiles) {
-    fake_->tiles = {MakeTile(5, "/data/x/ABCDEFGH", 2, {6, 99, 13}),
-                    MakeTile(6, "NOSLASH.MAR", 3, {3}), MakeTile(7, "/d/T1.old", 1, {}),
-                    MakeTile(8, "/d/T2", 9, {9, 7})};
+    fake_->tiles = {MakeTile(5, "/data/x/ABCDEFGH.DAZ", {6, 13}), MakeTile(6, "NOSLASH.MAR", {3}),
+                    MakeTile(7, "/d/T1.SRPD", {}), MakeTile(8, "/d/T2", {9, 7})};
     const OrvGeoPoint p1(-200000.0, 1000000.0), p2(300000.0, 2000000.0);
     const std::vector<Tile> tiles = manager_->GetTiles(p1, p2, ContentType::Content3, 5);
     EXPECT_EQ(fake_->lastContent, 7);
@@ -194,9 +196,10 @@ TEST_F(TileDataManager, GetTiles_ConvertsTheViewAndTheTiles) {
     };
     const Expected kExpected[] = {
         {"/data/x/", "ABCDEFGH.DAZ", {ContentType::Content1, ContentType::Content4}},
-        {"NOSLASH.MAR/", "NOSLASH.MAR", {ContentType::Content0}},
+        {"NOSLASH/", "NOSLASH.MAR", {ContentType::Content0}},
         {"/d/", "T1.SRPD", {}},
-        {"/d/", "T2", {ContentType::Content2, ContentType::Content3}},
+        // A tile lists its types ascending: 7, then 9.
+        {"/d/", "T2", {ContentType::Content3, ContentType::Content2}},
     };
     ASSERT_EQ(tiles.size(), std::size(kExpected));
     for (std::size_t i = 0; i < tiles.size(); ++i) {
@@ -225,10 +228,10 @@ TEST_F(TileDataManager, GetTiles_ConvertsTheViewAndTheTiles) {
 }
 
 TEST_F(TileDataManager, GetTileList_SkipsExpiredTiles) {
-    auto kept = MakeTile(1, "/a/B", 2, {});
+    auto kept = MakeTile(1, "/a/B.DAZ", {});
     std::vector<std::weak_ptr<Vmh::ITile>> list;
     {
-        auto gone = MakeTile(2, "/a/C", 2, {});
+        auto gone = MakeTile(2, "/a/C.DAZ", {});
         list = {gone, kept};
     }
     const std::vector<Tile> tiles = OrvTileDataManager::GetTileList(list);

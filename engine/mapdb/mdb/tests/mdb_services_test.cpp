@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "engine/mapdb/mdb/mdb_geometry.h"
+#include "engine/mapdb/mdb/mdb_tile_info.h"
 #include "engine/mapdb/mdb/mdb_work_area.h"
 #include "engine/mapdb/tests/support/mdb_map_database_for_tests.h"
 #include "engine/platform/cnv/utl_cnvt.h"
@@ -47,10 +50,10 @@ TEST(MdbServicesTest, ActivateMap_OpensInstalledTileOrGivesNull) {
     Velmarsh::Mdb::InstallMapDatabaseForTests("/maps/T", db);
     EXPECT_EQ(CA_activate_map(7), nullptr);  // no tile manager
     auto manager = std::make_shared<OneTileManager>();
-    Velmarsh::Mdb::FileInfo mdb;
-    mdb.path = "/maps/T";
-    mdb.map_id = 0x400000;
-    manager->tile = std::make_shared<Tile>(Velmarsh::TileManager::Internal::FileInfo(mdb));
+    Velmarsh::Mdb::TileInfo record;
+    record.path = "/maps/T";
+    record.map_id = 0x400000;
+    manager->tile = std::make_shared<Tile>(record, nullptr, false, false, std::set<int32_t>(), 0);
     Velmarsh::TileManager::ITileManager_SetForTests(manager);
     const auto area = CA_activate_map(7);
     ASSERT_NE(area, nullptr);

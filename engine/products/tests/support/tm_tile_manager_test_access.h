@@ -10,8 +10,7 @@ namespace Velmarsh::TileManager::Internal {
 class TileManagerTestAccess {
 public:
     static void AddTileForTests(TileManager& manager, const std::shared_ptr<Tile>& tile) {
-        const std::lock_guard<std::mutex> lock(manager.mTilesMutex);
-        manager.mTiles[tile->GetMapId()] = tile;
+        manager.mTileMap.AddTile(tile);
     }
 };
 
