@@ -79,8 +79,10 @@ bool OverlayCoverage::Parse(std::string_view text, CoverageMap& coverage, std::s
     return true;
 }
 
-OverlayCoverage::OverlayCoverage(const UNI::String& overlayFolder)
-    : mFilePath(Velmarsh::FileSystem::Path::Validate(overlayFolder) + kOverlayCoverageFilename) {
+OverlayCoverage::OverlayCoverage(const UNI::String& overlayFolder) {
+    // No folder (no overlay data set known) is not the working folder.
+    if (overlayFolder.empty()) return;
+    mFilePath = Velmarsh::FileSystem::Path::Validate(overlayFolder) + kOverlayCoverageFilename;
     const std::string path = mFilePath.toUtf8();
     std::string bytes;
     if (!host::ReadWholeFile(path, bytes)) {
@@ -115,6 +117,7 @@ bool OverlayCoverage::UpdateOverlayCoverage(const UNI::String& overlayKind,
                                             const RegionCodes& regions) {
     const OrvMutexLock lock(mMutex);
     mCoverage[overlayKind] = regions;
+    if (mFilePath.empty()) return false;
     const std::string path = mFilePath.toUtf8();
     // Once per store: every killed writer would otherwise leave one more.
     if (!mSwept) {

@@ -46,7 +46,8 @@ public:
 
     static const char* const kOverlayCoverageFilename;  // "overlay_coverage.json"
 
-    // Reads the file of the folder.
+    // Reads the file of the folder. Without a folder the store has no file:
+    // it starts empty and its updates stay in memory (and answer false).
     explicit OverlayCoverage(const UNI::String& overlayFolder);
     OverlayCoverage(const OverlayCoverage&) = delete;
     OverlayCoverage& operator=(const OverlayCoverage&) = delete;
@@ -61,6 +62,7 @@ public:
     // Whether the kind has coverage in some region.
     bool OverlayHasCoverage(const UNI::String& overlayKind) const;
 
+    // Empty without a folder.
     const UNI::String& FilePath() const { return mFilePath; }
     // How the constructor found the file, and for Unreadable and Invalid the
     // reason, naming the file.

@@ -263,6 +263,20 @@ TEST_F(OverlayCoverageTest, UpdatesFromSeveralThreadsKeepEveryKind) {
               (Map{{"ap", {"19"}}, {"ap2", {"19"}}, {"ap3", {"19"}}, {"ap4", {"19"}}}));
 }
 
+// Without an overlay folder nothing is written, not even in the working
+// folder.
+TEST_F(OverlayCoverageTest, WithoutAFolderTheSetsStayInMemory) {
+    const std::filesystem::path working = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    OverlayCoverage store{UNI::String()};
+    EXPECT_TRUE(store.FilePath().empty());
+    EXPECT_EQ(store.GetLoadStatus(), Status::Missing);
+    EXPECT_FALSE(store.UpdateOverlayCoverage("ap", Codes{"A"}));
+    EXPECT_TRUE(store.OverlayHasCoverage("ap"));
+    std::filesystem::current_path(working);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
 TEST_F(OverlayCoverageTest, APrivateReadIsForTheHolderOfTheMutex) {
     OverlayCoverage store(Folder());
     ASSERT_TRUE(store.UpdateOverlayCoverage("ap", Codes{"A"}));
