@@ -157,10 +157,15 @@ RegionsTileCoverageController::RegionsTileCoverageController(
     if (!mCoverage || !mSource || bus == nullptr) return;
     mSubscriber = std::make_unique<orv_bus::Detail::OrvSubscriber>(*bus);
     mSubscriber->subscribe<RemoteConfigNotifications::RemoteConfigChanged>(
-        [this](const RemoteConfigNotifications::RemoteConfigChanged&) {
-            const auto texts = mSource();
-            if (texts) mCoverage->SetCoverageTexts(texts->first, texts->second);
-        });
+        [this](const RemoteConfigNotifications::RemoteConfigChanged&) { Refresh(); });
+    // Values announced after the coverage was made but before the
+    // subscription took hold would otherwise wait for the next change.
+    Refresh();
+}
+
+void RegionsTileCoverageController::Refresh() {
+    const auto texts = mSource();
+    if (texts) mCoverage->SetCoverageTexts(texts->first, texts->second);
 }
 
 RegionsTileCoverageController::~RegionsTileCoverageController() {

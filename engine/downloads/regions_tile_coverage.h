@@ -90,10 +90,11 @@ private:
 
 namespace mwc {
 
-// Keeps the coverage in step with the remote configuration: each time the
-// configuration announces new values on the bus, it reads the two texts
-// from its source and replaces the coverage's tables. Without a source it
-// only holds the coverage. The source runs on the bus's delivery thread.
+// Keeps the coverage in step with the remote configuration: when it starts
+// and each time the configuration announces new values on the bus, it reads
+// the two texts from its source and replaces the coverage's tables. Without
+// a source it only holds the coverage. The source runs on the constructing
+// thread first, then on the bus's delivery thread.
 class RegionsTileCoverageController {
 public:
     // The texts of "no_full_coverage_regions" and "partial_coverage_regions",
@@ -110,6 +111,8 @@ public:
     const std::shared_ptr<OrvNetwork::RegionsTileCoverage>& Coverage() const { return mCoverage; }
 
 private:
+    void Refresh();
+
     std::shared_ptr<OrvNetwork::RegionsTileCoverage> mCoverage;
     TextSource mSource;
     std::unique_ptr<orv_bus::Detail::OrvSubscriber> mSubscriber;

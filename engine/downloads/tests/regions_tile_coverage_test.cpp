@@ -240,6 +240,7 @@ TEST_F(CoverageControllerTest, ANewConfigurationReplacesTheTables) {
     auto coverage = std::make_shared<RegionsTileCoverage>("", "");
     mwc::RegionsTileCoverageController controller(coverage, OrviBus::GetSharedBus(), Source());
     EXPECT_EQ(controller.Coverage(), coverage);
+    EXPECT_EQ(Reads(), 1);  // once at the start: nothing to give yet
     ASSERT_TRUE(coverage->HasRegionFullCoverage("A", "ap4"));
     SetTexts(std::pair<std::string, std::string>{R"({"ap4":["A"]})", R"({"ap3":["B"]})"});
     AnnounceChange();
@@ -255,20 +256,30 @@ TEST_F(CoverageControllerTest, ANewConfigurationReplacesTheTables) {
     EXPECT_FALSE(coverage->HasRegionFullCoverage("A", "ap4"));
 }
 
-TEST_F(CoverageControllerTest, AGoneControllerChangesNothingMore) {
+// Values that came between the coverage's making and the controller's
+// start are taken at once, without waiting for the next change.
+TEST_F(CoverageControllerTest, TheStartTakesTheValuesOfTheMoment) {
     auto coverage = std::make_shared<RegionsTileCoverage>("", "");
     SetTexts(std::pair<std::string, std::string>{R"({"ap4":["A"]})", ""});
+    const mwc::RegionsTileCoverageController controller(coverage, OrviBus::GetSharedBus(),
+                                                        Source());
+    EXPECT_FALSE(coverage->HasRegionFullCoverage("A", "ap4"));
+}
+
+TEST_F(CoverageControllerTest, AGoneControllerChangesNothingMore) {
+    auto coverage = std::make_shared<RegionsTileCoverage>("", "");
     auto controller = std::make_unique<mwc::RegionsTileCoverageController>(
         coverage, OrviBus::GetSharedBus(), Source());
     controller.reset();
+    SetTexts(std::pair<std::string, std::string>{R"({"ap4":["A"]})", ""});
     // A plain controller, without a source, only holds the coverage.
     const mwc::RegionsTileCoverageController plain(coverage, OrviBus::GetSharedBus());
-    AnnounceChange();
     // The event's delivery is shown by a later controller that hears it.
-    mwc::RegionsTileCoverageController marker(std::make_shared<RegionsTileCoverage>("", ""),
-                                              OrviBus::GetSharedBus(), Source());
+    const mwc::RegionsTileCoverageController marker(std::make_shared<RegionsTileCoverage>("", ""),
+                                                    OrviBus::GetSharedBus(), Source());
+    ASSERT_EQ(Reads(), 2);  // the two starts
     AnnounceChange();
-    ASSERT_TRUE(testsupport::Eventually([&] { return Reads() >= 1; }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return Reads() == 3; }));
     EXPECT_TRUE(coverage->HasRegionFullCoverage("A", "ap4"));
 }
 
