@@ -9,21 +9,43 @@
 #include "engine/downloads/regions_tile_coverage.h"
 #include "engine/downloads/topdown_overlay.h"
 #include "engine/foundation/bus/orvi_bus.h"
+#include "engine/net/mwc_remote_config_controller.h"
 #include "engine/tiles/orv_regions_data_set.h"
 
 namespace {
 
-std::string RemoteText(const char* key) {
-    const auto remote = Quenmar::getRemoteConfigurationManager();
-    const std::optional<std::string> value = remote ? remote->getValueForKey(key) : std::nullopt;
-    return value.value_or(std::string());
+using Texts = std::pair<std::string, std::string>;
+
+// The two coverage texts of the remote configuration (empty when missing).
+Texts RemoteTexts(const OrviRemoteConfigurationManager* remote) {
+    if (remote == nullptr) return {};
+    return {remote->getValueForKey(mwc::RemoteConfigController::key_no_full_coverage_regions)
+                .value_or(std::string()),
+            remote->getValueForKey(mwc::RemoteConfigController::key_coverage_regions)
+                .value_or(std::string())};
 }
 
 }  // namespace
 
 OrviRegionsTileCoverage::OrviRegionsTileCoverage()
-    : OrviRegionsTileCoverage(std::make_shared<OrvNetwork::RegionsTileCoverage>(
-          RemoteText("no_full_coverage_regions"), RemoteText("partial_coverage_regions"))) {}
+    : OrviRegionsTileCoverage(Quenmar::getRemoteConfigurationManager()) {}
+
+OrviRegionsTileCoverage::OrviRegionsTileCoverage(
+    const std::shared_ptr<OrviRemoteConfigurationManager>& remote) {
+    const Texts texts = RemoteTexts(remote.get());
+    mRegionsTileCoverage =
+        std::make_shared<OrvNetwork::RegionsTileCoverage>(texts.first, texts.second);
+    // Held weakly, and not looked up through the facade on the bus's
+    // thread: the facade's lock may be held by an engine end that waits for
+    // this delivery.
+    const std::weak_ptr<OrviRemoteConfigurationManager> weak = remote;
+    mRegionsTileCoverageController = std::make_unique<mwc::RegionsTileCoverageController>(
+        mRegionsTileCoverage, OrviBus::GetSharedBus(), [weak]() -> std::optional<Texts> {
+            const auto manager = weak.lock();
+            if (!manager) return std::nullopt;
+            return RemoteTexts(manager.get());
+        });
+}
 
 OrviRegionsTileCoverage::OrviRegionsTileCoverage(
     std::shared_ptr<OrvNetwork::RegionsTileCoverage> coverage)

@@ -1,7 +1,10 @@
 #pragma once
 // Owns the regions tile coverage (which regions each overlay's data covers,
 // from the remote configuration) and its controller, made once at engine
-// start before the tiles manager, which takes the coverage from it.
+// start before the tiles manager, which takes the coverage from it. The
+// coverage object stays the same for the engine's life: when the remote
+// configuration announces new values, the controller gives it the new
+// texts, so every holder sees them.
 
 #include <memory>
 
@@ -12,12 +15,16 @@ namespace mwc {
 class RegionsTileCoverageController;
 }
 
+class OrviRemoteConfigurationManager;
+
 class OrviRegionsTileCoverage {
 public:
     // Reads "no_full_coverage_regions" and "partial_coverage_regions" from
     // the facade's remote configuration (empty when missing).
     OrviRegionsTileCoverage();
-    // Over a given coverage (tests).
+    // Reads and follows the values of that manager (none: empty texts, kept).
+    explicit OrviRegionsTileCoverage(const std::shared_ptr<OrviRemoteConfigurationManager>& remote);
+    // Over a given coverage that nothing updates (tests).
     explicit OrviRegionsTileCoverage(std::shared_ptr<OrvNetwork::RegionsTileCoverage> coverage);
     virtual ~OrviRegionsTileCoverage();
     OrviRegionsTileCoverage(const OrviRegionsTileCoverage&) = delete;

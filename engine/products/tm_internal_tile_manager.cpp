@@ -13,15 +13,6 @@ namespace {
 std::atomic<uint32_t> g_pendingNotifications{0};
 std::atomic<int> g_builds{0};
 
-// Guarded by its own lock, as the disk-load information's semaphore.
-std::mutex g_diskLoadMutex;
-DiskLoadState g_diskLoad = DiskLoadState::Invalid;
-
-void SetDiskLoad(DiskLoadState state) {
-    const std::lock_guard<std::mutex> lock(g_diskLoadMutex);
-    g_diskLoad = state;
-}
-
 std::mutex g_instanceMutex;
 std::shared_ptr<TileManager> g_instance;
 
@@ -102,23 +93,3 @@ void TileManager_Set(std::shared_ptr<TileManager> manager) {
 }  // namespace Internal
 
 }  // namespace Velmarsh::TileManager
-
-uint8_t TM_get_dsk_load_info() {
-    const std::lock_guard<std::mutex> lock(Velmarsh::TileManager::Internal::g_diskLoadMutex);
-    return static_cast<uint8_t>(Velmarsh::TileManager::Internal::g_diskLoad);
-}
-
-void tm_mpl_ld_info_set_state_invalid() {
-    Velmarsh::TileManager::Internal::SetDiskLoad(
-        Velmarsh::TileManager::Internal::DiskLoadState::Invalid);
-}
-
-void tm_mpl_ld_info_set_state_started() {
-    Velmarsh::TileManager::Internal::SetDiskLoad(
-        Velmarsh::TileManager::Internal::DiskLoadState::Started);
-}
-
-void tm_mpl_ld_info_set_state_done() {
-    Velmarsh::TileManager::Internal::SetDiskLoad(
-        Velmarsh::TileManager::Internal::DiskLoadState::Done);
-}

@@ -23,9 +23,6 @@ namespace Velmarsh::TileManager {
 
 namespace Internal {
 
-// The disk-load information: invalid, started, reading, done.
-enum class DiskLoadState : uint8_t { Invalid = 0, Started = 1, Reading = 3, Done = 4 };
-
 namespace ProductList {
 
 class TileListFactory {
@@ -114,9 +111,3 @@ void TileManager_Set(std::shared_ptr<TileManager> manager);
 }  // namespace Internal
 
 }  // namespace Velmarsh::TileManager
-
-// The disk-load information of the product lists.
-uint8_t TM_get_dsk_load_info();
-void tm_mpl_ld_info_set_state_invalid();
-void tm_mpl_ld_info_set_state_started();
-void tm_mpl_ld_info_set_state_done();

@@ -11,6 +11,7 @@
 #include "engine/mapdb/mdb/mdb_lifecycle.h"
 #include "engine/products/tm_file_system_paths.h"
 #include "engine/products/tm_internal_tile_manager.h"
+#include "engine/products/tm_mpl_ld_info.h"
 
 namespace {
 

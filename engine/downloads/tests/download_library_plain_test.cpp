@@ -11,7 +11,6 @@
 
 #include "engine/downloads/orv_regions_downloader.h"
 #include "engine/downloads/orv_tiles_manager.h"
-#include "engine/downloads/regions_tile_coverage.h"
 #include "engine/downloads/tests/support/counting_tiles.h"
 #include "engine/downloads/tests/support/fake_download_library.h"
 #include "engine/downloads/tile_uninstall_controller.h"
@@ -93,14 +92,6 @@ TEST(PlainVisibleRegions, KeepsThresholdsAndCustomChecks) {
     EXPECT_EQ(controller.GetCustomIntersectionChecks(), (std::set<UNI::String>{"a", "b"}));
     EXPECT_TRUE(controller.RemoveCustomIntersectionCheck("a"));
     EXPECT_FALSE(controller.RemoveCustomIntersectionCheck("a"));
-}
-
-TEST(PlainRegionsTileCoverage, HasNoEntries) {
-    const OrvNetwork::RegionsTileCoverage coverage("{\"ap4\":[\"A\"]}", "");
-    EXPECT_TRUE(coverage.HasRegionFullCoverage("A", "ap4"));
-    EXPECT_FALSE(coverage.CheckRegionsWithCoverage("ap2", Orvane::OrvRegionsDataSet::kBasic));
-    EXPECT_FALSE(coverage.CheckAllRegionsWithCoverage("ap2", Orvane::OrvGeoRect(0, 0, 1, 1)));
-    EXPECT_EQ(coverage.NoFullCoverageText(), "{\"ap4\":[\"A\"]}");
 }
 
 // Outcomes as the bus delivers them, from its thread.

@@ -12,6 +12,7 @@
 #include "engine/products/tests/support/tm_tile_test_access.h"
 #include "engine/products/tm_file_system_paths.h"
 #include "engine/products/tm_internal_tile_manager.h"
+#include "engine/products/tm_mpl_ld_info.h"
 #include "tests/support/ufs_fixture.h"
 
 namespace {
@@ -33,6 +34,14 @@ void OnChange(const TM_notification_type* message, void* context) {
 void OnDownload(const TM_download_notification_type* message, void* context) {
     static_cast<Heard*>(context)->downloads.push_back(*message);
 }
+
+TM_dsk_load_info_type LoadInfo() {
+    TM_dsk_load_info_type info{};
+    TM_get_dsk_load_info(&info);
+    return info;
+}
+
+uint8_t LoadState() { return LoadInfo().state; }
 
 // Unregisters itself on its first message.
 void OnChangeOnce(const TM_notification_type* message, void* context) {
@@ -143,7 +152,10 @@ TEST_F(TileManagerStart, ASecondPowerUpReplacesTheInstanceAndEmptiesTheRegisters
     const int powerUps = FileScannerTestAccess::PowerUpsForTests();
     TM_power_up();
     EXPECT_EQ(FileScannerTestAccess::PowerUpsForTests(), powerUps + 1);
-    EXPECT_EQ(TM_get_dsk_load_info(), 0);
+    // The map lists' load progress starts over: nothing counted yet.
+    EXPECT_EQ(LoadState(), TM_DSK_LOAD_INVALID);
+    EXPECT_EQ(LoadInfo().no_count, TM_DSK_LOAD_NO_COUNT);
+    EXPECT_EQ(LoadInfo().progress, 0);
     const std::shared_ptr<Tm::ITileManager> second = Tm::ITileManager_Get();
     ASSERT_NE(second, nullptr);
     EXPECT_NE(first, second);
@@ -161,7 +173,7 @@ TEST_F(TileManagerStart, ACardChangeRebuildsBetweenItsTwoNotifications) {
     EXPECT_EQ(heard.changes[0].value, 0);
     EXPECT_EQ(heard.changes[1].type, 2);
     EXPECT_EQ(heard.changes[1].value, 0);
-    EXPECT_EQ(TM_get_dsk_load_info(), 4);
+    EXPECT_EQ(LoadState(), TM_DSK_LOAD_DONE);
     EXPECT_FALSE(Tm::ProductPreference::GetInstance().ProductPreferenceSelectionAvailable());
     EXPECT_EQ(Tm::ProductPreference::GetInstance().GetProductPreference(),
               Tm::PrefProdCategory::None);
