@@ -21,7 +21,8 @@ struct CheckedKind {
     const char* urlKind;
     int kind;
 };
-// The update-mask bits and their kinds in ascending bit order: the order in which the pages are made and sent.
+// The update-mask bits and their kinds in ascending bit order: the order in which the pages are
+// made and sent.
 constexpr CheckedKind kCheckedKinds[] = {
     {0x80000, "qz2", kTileChartData},
     {0x100000, "ugd", kTileCommunityDepth},
@@ -45,8 +46,7 @@ UNI::String Setting(bool (OrvNetworkSettings::*get)(UNI::String&) const) {
 
 // Every header is sent, empty when its setting is.
 std::unique_ptr<vmh::Net::HttpRequest> CreateHttpRequest(const UNI::String& page,
-                                                         const char* urlKind,
-                                                         const UNI::String& x,
+                                                         const char* urlKind, const UNI::String& x,
                                                          const UNI::String& y) {
     UNI::String server;
     OrvNetworkSettings::GetInstance().GetServiceURL(SERVICE_MAIN, server);
@@ -62,8 +62,7 @@ std::unique_ptr<vmh::Net::HttpRequest> CreateHttpRequest(const UNI::String& page
     request->headers[UNI::String("Authorization")] = UNI::String("Bearer ") + jwt;
     request->headers[UNI::String("Content-Type")] = UNI::String("application/xml");
     request->headers[UNI::String("User-Agent")] = Setting(&OrvNetworkSettings::GetUserAgent);
-    request->headers[UNI::String("X-Orvane-Client-Id")] =
-        Setting(&OrvNetworkSettings::GetClientID);
+    request->headers[UNI::String("X-Orvane-Client-Id")] = Setting(&OrvNetworkSettings::GetClientID);
     request->headers[UNI::String("X-Orvane-Developer-Token")] =
         Setting(&OrvNetworkSettings::GetDeveloperToken);
     request->headers[UNI::String("X-Orvane-Configuration-Token")] =
@@ -104,9 +103,9 @@ OrvRequestReceipt OrvTilesManagerPrivate::RequestUpdatesListPaginated(std::int32
         // which community tiles exist over the installed charts.
         const int coverageKind =
             entry.kind == kTileCommunityDepth ? static_cast<int>(kTileChartData) : entry.kind;
-        const unsigned pageSize =
-            mPagination.maxTilesPerPage > 0 ? static_cast<unsigned>(mPagination.maxTilesPerPage)
-                                            : 0u;
+        const unsigned pageSize = mPagination.maxTilesPerPage > 0
+                                      ? static_cast<unsigned>(mPagination.maxTilesPerPage)
+                                      : 0u;
         double lat = 0;
         double lon = 0;
         if (!mStore->GetCoverageStringList(pages, coverageKind, pageSize) ||
@@ -163,9 +162,9 @@ std::uint32_t OrvTilesManagerPrivate::GetNumberOfRequestInProgress() const {
     return running;
 }
 
-void OrvTilesManagerPrivate::OnUpdatePageDone(std::uint32_t task, int kind,
-                                              std::int32_t requestId, const std::string& answer,
-                                              std::int64_t httpStatus, int result) {
+void OrvTilesManagerPrivate::OnUpdatePageDone(std::uint32_t task, int kind, std::int32_t requestId,
+                                              const std::string& answer, std::int64_t httpStatus,
+                                              int result) {
     // What to report once mStateMutex is released, so that an owner may
     // call back into this part (or take its own lock) from the report.
     enum class Report { kNone, kError, kAborted, kUpdates };

@@ -122,9 +122,9 @@ public:
     void Schedule(std::uint32_t delayMs, std::function<void()> task) {
         {
             std::lock_guard lock(mutex_);
-            work_.emplace_back(std::chrono::steady_clock::now() +
-                                   std::chrono::milliseconds(delayMs),
-                               std::move(task));
+            work_.emplace_back(
+                std::chrono::steady_clock::now() + std::chrono::milliseconds(delayMs),
+                std::move(task));
         }
         changed_.notify_all();
     }
@@ -195,9 +195,8 @@ DWNLMGR_STATUS_CODE OrvTilesManagerPrivate::Configure(
     const UNI::String& tilesListPath) {
     mIsConfigured = false;
     if (userType == USER_TYPE_DEFAULT) mStore->ResetLastUpdated();
-    const DWNLMGR_STATUS_CODE basic = BasicConfigure(bundleName, bundleVersion, language,
-                                                     destinationFolder, servers.addresses[0],
-                                                     userType);
+    const DWNLMGR_STATUS_CODE basic = BasicConfigure(
+        bundleName, bundleVersion, language, destinationFolder, servers.addresses[0], userType);
     if (basic != eCONFIG_OK) return basic;
     if (applicationRegions.empty()) return eAPPREGION_INVALID;
     if (applicationToken.empty()) return eAPPTOKEN_INVALID;
@@ -388,8 +387,7 @@ bool ReadJson(const std::string& text, Json::Value& root) {
     builder["collectComments"] = false;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     std::string errors;
-    return reader->parse(text.data(), text.data() + text.size(), &root, &errors) &&
-           root.isObject();
+    return reader->parse(text.data(), text.data() + text.size(), &root, &errors) && root.isObject();
 }
 
 int KindOfDescriptionType(OrvRequestType type) {
@@ -597,8 +595,8 @@ void OrvTilesManagerPrivate::DescriptionRequestCompleted(OrvRequestRecord& recor
         DescriptorList tiles;
         std::uint64_t bytes = 0;
         if (record.mFilesDone != record.mFilesCount || !hasAnswer ||
-            !ParseTilesDescription(answer, record.mType, FamilyOfMask(record.mDownloadMask),
-                                   tiles, bytes)) {
+            !ParseTilesDescription(answer, record.mType, FamilyOfMask(record.mDownloadMask), tiles,
+                                   bytes)) {
             NotifyDownloadError(record);
             aborted = true;
         } else {
@@ -1025,10 +1023,11 @@ void OrvTilesManagerPrivate::DownloadRequestCompleted(OrvRequestRecord& record) 
                         mDownloadList.push_back(tile);
                     }
                 }
-                const Mask mask = kMaskRetry | kMaskFirstBatch |
-                                  (record.IsMapUpdate() ? kMaskMapUpdate : 0);
-                started = RequestManualDownload(id, mDownloadList, record.mTotalBytes, mask)
-                              .requestId != -1;
+                const Mask mask =
+                    kMaskRetry | kMaskFirstBatch | (record.IsMapUpdate() ? kMaskMapUpdate : 0);
+                started =
+                    RequestManualDownload(id, mDownloadList, record.mTotalBytes, mask).requestId !=
+                    -1;
             }
             if (started) return;
             NotifyDownloadError(record);
@@ -1124,9 +1123,8 @@ void OrvTilesManagerPrivate::InstallDownloadedPublishedUGDcoverage(
     const UNI::String folder = FolderOf(info.mPath);
     std::vector<UNI::String> names;
     if (OrvArchiver::UnzipArchive(info.mPath, folder, names) && names.size() == 1) {
-        mStore->InstallPublishedCoverage(folder + names[0],
-                                         UNI::String(UGD_SERVER_COVERAGE_IDENTIFIER),
-                                         info.mLastModified);
+        mStore->InstallPublishedCoverage(
+            folder + names[0], UNI::String(UGD_SERVER_COVERAGE_IDENTIFIER), info.mLastModified);
     }
     Velmarsh::FileSystem::File::Delete(info.mPath);
 }
@@ -1166,8 +1164,8 @@ void OrvTilesManagerPrivate::InstallDownloadedTile(OrvDownloadedTileInfo& tile) 
         return;
     }
     if (tile.mInMemory) {
-        if (tile.mData != nullptr &&
-            mStore->SingleInstall(tile.mData, tile.mDataSize, version) == OrvTileStore::kInstalled) {
+        if (tile.mData != nullptr && mStore->SingleInstall(tile.mData, tile.mDataSize, version) ==
+                                         OrvTileStore::kInstalled) {
             InstalledTile(name, tile.mTileType);
         }
         return;
@@ -1177,12 +1175,12 @@ void OrvTilesManagerPrivate::InstallDownloadedTile(OrvDownloadedTileInfo& tile) 
         InstalledTile(name, tile.mTileType);
     } else if (result == OrvTileStore::kTargetInUse) {
         OrvTileDescriptor blocked;
-        blocked.name = HasZipExtension(tile.mPath) ? FolderOf(tile.mPath) + name +
-                                                         (tile.mTileType == kTileCommunityDepth
-                                                              ? UGD_EXT
-                                                          : tile.mTileType == kTileS57 ? S57_EXT
-                                                                                       : QZ2_EXT)
-                                                   : tile.mPath;
+        blocked.name = HasZipExtension(tile.mPath)
+                           ? FolderOf(tile.mPath) + name +
+                                 (tile.mTileType == kTileCommunityDepth ? UGD_EXT
+                                  : tile.mTileType == kTileS57          ? S57_EXT
+                                                                        : QZ2_EXT)
+                           : tile.mPath;
         blocked.version = version;
         blocked.type = tile.mTileType;
         mBlockedInstalls.push_back(blocked);

@@ -34,9 +34,9 @@
 
 #include "engine/downloads/orv_download_manager.h"
 #include "engine/downloads/orv_tiles_manager.h"
-#include "engine/net/vmh_ijwts_user_interface.h"
 #include "engine/foundation/geo/orv_geo_point.h"
 #include "engine/foundation/utl_date_time.h"
+#include "engine/net/vmh_ijwts_user_interface.h"
 #include "engine/platform/thread/orv_mutex.h"
 #include "engine/platform/uni/uni_string.h"
 #include "engine/tiles/orv_tile_types.h"
@@ -72,8 +72,7 @@ struct OrvDownloadedUGDcoverageInfo : OrvDownloadedResourceInfo {
 // The POST of one coverage page to the update list of a kind ("qz2", "ugd",
 // "s57") at the checked point, with every identification header.
 std::unique_ptr<vmh::Net::HttpRequest> CreateHttpRequest(const UNI::String& page,
-                                                         const char* urlKind,
-                                                         const UNI::String& x,
+                                                         const char* urlKind, const UNI::String& x,
                                                          const UNI::String& y);
 
 class OrvTilesManagerPrivate : public OrvDownloadManager {
@@ -198,8 +197,8 @@ private:
     static bool DownloadConnectionFailCb(OrvRequestCaller& caller, int code, const char* url);
     static bool PublishedUGDcoverageDownloadConnectionEstablishedCb(OrvRequestCaller& caller,
                                                                     int status, const char* url);
-    static bool PublishedUGDcoverageDownloadConnectionFailedCb(OrvRequestCaller& caller,
-                                                               int code, const char* url);
+    static bool PublishedUGDcoverageDownloadConnectionFailedCb(OrvRequestCaller& caller, int code,
+                                                               const char* url);
 
     OrvRequestReceipt RequestTilesDescription(std::int32_t requestId, const OrvGeoPoint& lowerLeft,
                                               const OrvGeoPoint& upperRight, OrvRequestType type,
@@ -212,8 +211,8 @@ private:
                                                std::vector<UNI::String>& community,
                                                std::vector<UNI::String>& s57);
     OrvNetworkRequest* GetDownloadRequestForTile(const UNI::String& name, int kind,
-                                                 std::uint32_t version, bool automatic,
-                                                 bool retry, bool update);
+                                                 std::uint32_t version, bool automatic, bool retry,
+                                                 bool update);
     void DownloadRequestCompleted(OrvRequestRecord& record);
     void NotifyDownloadError(const OrvRequestRecord& record);
     void RequestPublishedUGDcoverageDownload();

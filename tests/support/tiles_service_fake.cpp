@@ -81,9 +81,8 @@ std::vector<ReceivedRequest> TilesServiceFake::Logged(const std::string& prefix)
 Answer TilesServiceFake::Describe(const std::string& kind) const {
     std::lock_guard lock(mutex_);
     const auto found = tiles_.find(kind);
-    return JsonAnswer(200, ListJson(found != tiles_.end() ? found->second
-                                                          : std::vector<FakeTile>{},
-                                    nullptr));
+    return JsonAnswer(
+        200, ListJson(found != tiles_.end() ? found->second : std::vector<FakeTile>{}, nullptr));
 }
 
 Answer TilesServiceFake::Download(const ReceivedRequest& request) const {

@@ -25,10 +25,10 @@ namespace testsupport {
 
 struct FakeTile {
     std::string name;
-    std::string archive;       // the bytes served for download
-    std::uint64_t bytes = 0;   // as described; the archive's size when 0
-    std::int64_t version = -1; // described version; -1 leaves the member out
-    std::string lastModified;  // HTTP date of the download; none when empty
+    std::string archive;        // the bytes served for download
+    std::uint64_t bytes = 0;    // as described; the archive's size when 0
+    std::int64_t version = -1;  // described version; -1 leaves the member out
+    std::string lastModified;   // HTTP date of the download; none when empty
 };
 
 class TilesServiceFake {

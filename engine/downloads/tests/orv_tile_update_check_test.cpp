@@ -83,13 +83,15 @@ TEST_F(ScriptedUpdateCheck, PagesTheCoverageAndKeepsToTheParallelLimit) {
     const char* kinds[] = {"qz2", "qz2", "qz2", "ugd", "ugd", "ugd", "s57"};
     for (std::size_t i = 0; i < 7; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_NE(received[i].url.find(std::string("/api/v4/tiles/") + kinds[i] + "/info/updates?x="),
-                  std::string::npos)
+        EXPECT_NE(
+            received[i].url.find(std::string("/api/v4/tiles/") + kinds[i] + "/info/updates?x="),
+            std::string::npos)
             << received[i].url;
     }
     // Community pages carry the chart coverage; S57 sends the store's empty
     // page as it is.
-    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(received[i + 3].requestBody, received[i].requestBody);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(received[i + 3].requestBody, received[i].requestBody);
     EXPECT_NE(received[0].requestBody, received[1].requestBody);
     EXPECT_EQ(received[6].requestBody, ScriptedTileStore::kEmptyPage);
     EXPECT_EQ(owner.Entries(),
@@ -110,9 +112,8 @@ TEST_F(ScriptedUpdateCheck, OneTimedOutPageEndsTheCheckWithOneError) {
     // A later check shows the earlier answers were dropped.
     store->SetCoverageFails(true);
     EXPECT_EQ(part->CheckUpdates(id, Point(44.2, 12.7), 0).statusCode, Orvane::eINTERNAL_ERROR);
-    EXPECT_EQ(owner.Entries(),
-              (std::vector<OwnerEntry>{
-                  Entry("ErrorUpdatePrivate", 0, id, -1, {Orvane::eTIMEOUT_PROBLEM})}));
+    EXPECT_EQ(owner.Entries(), (std::vector<OwnerEntry>{Entry("ErrorUpdatePrivate", 0, id, -1,
+                                                              {Orvane::eTIMEOUT_PROBLEM})}));
 }
 
 TEST_F(ScriptedUpdateCheck, PagesThatAllFailToAnswerReportAnError) {
@@ -221,8 +222,9 @@ TEST_F(RealUpdateCheck, UpdatesAreCollectedAndInstalledAsAMapUpdate) {
         const std::string order = "qz2ugds57";
         return order.find(r.path.substr(std::string("/api/v4/tiles/").size(), 3));
     };
-    std::sort(pages.begin(), pages.end(),
-              [&](const ReceivedRequest& a, const ReceivedRequest& b) { return rank(a) < rank(b); });
+    std::sort(pages.begin(), pages.end(), [&](const ReceivedRequest& a, const ReceivedRequest& b) {
+        return rank(a) < rank(b);
+    });
     const char* kinds[] = {"qz2", "ugd", "s57"};
     for (std::size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(kinds[i]);

@@ -176,8 +176,7 @@ TEST_F(TilesClient, LargeDownloadRunsInPoolsOfThreeHundred) {
     }
     EXPECT_EQ(pools, (std::vector<int>{300, 300, 50}));
     const auto reports = RequestReports(owner.Entries(), id);
-    EXPECT_EQ(std::count(reports.begin(), reports.end(), Status(id, Orvane::DOWNLOAD_STARTED)),
-              1);
+    EXPECT_EQ(std::count(reports.begin(), reports.end(), Status(id, Orvane::DOWNLOAD_STARTED)), 1);
     EXPECT_EQ(reports.back(), Status(id, Orvane::DOWNLOAD_ENDED));
     ASSERT_TRUE(WaitForInstall(Orvane::FINISHED));
     EXPECT_EQ(store->Installs().size(), 650u);
@@ -243,8 +242,7 @@ TEST_F(TilesClient, RefusedFilesEndWithTheirErrorAndOtherStatusesAreRetried) {
                             testsupport::TextAnswer(c.status, "refused"));
         const std::size_t before = service.Logged("/").size();
         const std::int32_t id = NewId();
-        ASSERT_EQ(part->RequestAreaTiles(id, Point(44.0, 12.5), Point(44.5, 13.0), 0x0D)
-                      .statusCode,
+        ASSERT_EQ(part->RequestAreaTiles(id, Point(44.0, 12.5), Point(44.5, 13.0), 0x0D).statusCode,
                   Orvane::eREQUEST_OK);
         ASSERT_TRUE(WaitForEnd(id));
         const auto log = service.Logged("/");
@@ -261,29 +259,29 @@ TEST_F(TilesClient, RefusedFilesEndWithTheirErrorAndOtherStatusesAreRetried) {
 TEST_F(TilesClient, AutomaticRequestsAreRefusedWithTheirReason) {
     ASSERT_TRUE(Start());
     // Nothing missing and nothing forced.
-    EXPECT_EQ(part->RequestAreaTiles(NewId(), Point(44.0, 12.5), Point(44.5, 13.0), 0x0C)
-                  .statusCode,
-              Orvane::eNOTHING_TO_DO);
+    EXPECT_EQ(
+        part->RequestAreaTiles(NewId(), Point(44.0, 12.5), Point(44.5, 13.0), 0x0C).statusCode,
+        Orvane::eNOTHING_TO_DO);
     // No family bit.
-    EXPECT_EQ(part->RequestAreaTiles(NewId(), Point(44.0, 12.5), Point(44.5, 13.0), 0x08)
-                  .statusCode,
-              Orvane::eREQUEST_INVALID);
+    EXPECT_EQ(
+        part->RequestAreaTiles(NewId(), Point(44.0, 12.5), Point(44.5, 13.0), 0x08).statusCode,
+        Orvane::eREQUEST_INVALID);
     // While a manual download holds the slot.
     auto hold = std::make_shared<testsupport::Hold>();
     testsupport::Answer held = testsupport::JsonAnswer(200, "{\"list\":[]}");
     held.hold = hold;
     service.Server().On("GET", TilesServiceFake::Path("qz2", "info/area"), held);
     const std::int32_t manual = NewId();
-    ASSERT_EQ(part->RequestAreaTiles(manual, Point(44.0, 12.5), Point(44.5, 13.0), 0x0D)
-                  .statusCode,
+    ASSERT_EQ(part->RequestAreaTiles(manual, Point(44.0, 12.5), Point(44.5, 13.0), 0x0D).statusCode,
               Orvane::eREQUEST_OK);
     store->SetMissing(Orvane::kTileChartData, {TileName(1)});
-    const auto refused = part->RequestAreaTiles(NewId(), Point(44.0, 12.5), Point(44.5, 13.0), 0x0C);
+    const auto refused =
+        part->RequestAreaTiles(NewId(), Point(44.0, 12.5), Point(44.5, 13.0), 0x0C);
     EXPECT_EQ(refused.requestId, -1);
     EXPECT_EQ(refused.statusCode, Orvane::eREQUEST_REJECTED);
-    EXPECT_EQ(part->RequestAreaTiles(NewId(), Point(44.0, 12.5), Point(44.5, 13.0), 0x0D)
-                  .statusCode,
-              Orvane::eREQUEST_REJECTED);
+    EXPECT_EQ(
+        part->RequestAreaTiles(NewId(), Point(44.0, 12.5), Point(44.5, 13.0), 0x0D).statusCode,
+        Orvane::eREQUEST_REJECTED);
     hold->Release();
     ASSERT_TRUE(WaitForEnd(manual));
 }
@@ -324,12 +322,21 @@ TEST(TilesDescription, ReadsTileNamesAndFiltersByFamily) {
     };
     const Case kCases[] = {
         {R"({"list":[{"name":"T08ABCDE","bytes":100,"version":5},{"name":"T32ABCDE","bytes":50}]})",
-         "T08", {{"T08ABCDE", 5}}, 100, true},
+         "T08",
+         {{"T08ABCDE", 5}},
+         100,
+         true},
         {R"({"list":[{"name":"T08ABCDE","bytes":100,"version":5},{"name":"T32ABCDE","bytes":50}]})",
-         "", {{"T08ABCDE", 5}, {"T32ABCDE", -1}}, 150, true},
+         "",
+         {{"T08ABCDE", 5}, {"T32ABCDE", -1}},
+         150,
+         true},
         {R"({"list":[{"name":"../../x","bytes":1},{"name":"T08AB/DE"},{"name":"T08abcde"},)"
          R"({"name":"T08ABCDEF"},{"name":""},{"bytes":3},{"name":"T08_0000","bytes":-4,"version":"x"}]})",
-         "", {{"T08_0000", 0}}, 0, true},
+         "",
+         {{"T08_0000", 0}},
+         0,
+         true},
         {R"({"other":1})", "", {}, 0, true},
         {"not json", "", {}, 0, false},
         {"[1,2]", "", {}, 0, false},
@@ -338,8 +345,8 @@ TEST(TilesDescription, ReadsTileNamesAndFiltersByFamily) {
         SCOPED_TRACE(c.answer);
         std::vector<Orvane::OrvTileDescriptor> tiles;
         std::uint64_t bytes = 0;
-        EXPECT_EQ(OrvTilesManagerPrivate::ParseTilesDescription(c.answer, 1,
-                                                               UNI::String(c.family), tiles, bytes),
+        EXPECT_EQ(OrvTilesManagerPrivate::ParseTilesDescription(c.answer, 1, UNI::String(c.family),
+                                                                tiles, bytes),
                   c.ok);
         ASSERT_EQ(tiles.size(), c.tiles.size());
         for (std::size_t i = 0; i < tiles.size(); ++i) {
@@ -351,10 +358,10 @@ TEST(TilesDescription, ReadsTileNamesAndFiltersByFamily) {
     }
     std::vector<Orvane::OrvTileDescriptor> tiles;
     std::uint64_t bytes = 0;
-    EXPECT_FALSE(OrvTilesManagerPrivate::ParseTilesDescription(R"({"list":[]})", 2,
-                                                              UNI::String(), tiles, bytes));
-    EXPECT_TRUE(OrvTilesManagerPrivate::ParseTilesDescription(
-        R"({"list":[{"name":"T08ABCDE"}]})", 8, UNI::String(), tiles, bytes));
+    EXPECT_FALSE(OrvTilesManagerPrivate::ParseTilesDescription(R"({"list":[]})", 2, UNI::String(),
+                                                               tiles, bytes));
+    EXPECT_TRUE(OrvTilesManagerPrivate::ParseTilesDescription(R"({"list":[{"name":"T08ABCDE"}]})",
+                                                              8, UNI::String(), tiles, bytes));
     EXPECT_EQ(tiles.at(0).type, Orvane::kTileS57);
 }
 
@@ -374,9 +381,10 @@ TEST(TilesDescription, MergeKeepsSameNamesSideBySide) {
     OrvTilesManagerPrivate::MergeDownloadLists(a, b, merged, total, true);
     std::vector<std::pair<std::string, int>> got;
     for (const auto& t : merged) got.emplace_back(t.name.toUtf8(), t.type);
-    EXPECT_EQ(got, (std::vector<std::pair<std::string, int>>{
-                       {"T08XXXXX", 2}, {"T08XXXXX", 0}, {"T08YYYYY", 2}, {"T08YYYYY", 0},
-                       {"T08ZZZZZ", 0}}));
+    EXPECT_EQ(
+        got,
+        (std::vector<std::pair<std::string, int>>{
+            {"T08XXXXX", 2}, {"T08XXXXX", 0}, {"T08YYYYY", 2}, {"T08YYYYY", 0}, {"T08ZZZZZ", 0}}));
     EXPECT_EQ(total, 31u);
     EXPECT_TRUE(b.empty());
 }
@@ -409,8 +417,9 @@ TEST(TilesDescription, TileAddressesGiveKindAndName) {
 
 TEST(TilesDescription, VersionsCountMinutesFromTheEpoch) {
     EXPECT_EQ(OrvTilesManagerPrivate::GetVersion(Velmarsh::UTL::DateTime(25, 10, 2011)), 0u);
-    EXPECT_EQ(OrvTilesManagerPrivate::GetVersion(Velmarsh::UTL::DateTime(2011, 10, 26, 1, 2, 59, 0)),
-              24u * 60u + 62u);
+    EXPECT_EQ(
+        OrvTilesManagerPrivate::GetVersion(Velmarsh::UTL::DateTime(2011, 10, 26, 1, 2, 59, 0)),
+        24u * 60u + 62u);
 }
 
 // An install that finds its file open is tried again after a pause, each
@@ -443,9 +452,8 @@ TEST_F(TilesClient, BlockedInstallIsRetriedAfterPausesAndDroppedAfterTheLastPass
     pauses.RunAtOnce();
     store->SetInstalledVersion(TileName(0), Orvane::kTileChartData, 0);
     const std::int32_t second = NewId();
-    ASSERT_EQ(
-        part->RequestAreaTiles(second, Point(44.0, 12.5), Point(44.5, 13.0), 0x0D).statusCode,
-        Orvane::eREQUEST_OK);
+    ASSERT_EQ(part->RequestAreaTiles(second, Point(44.0, 12.5), Point(44.5, 13.0), 0x0D).statusCode,
+              Orvane::eREQUEST_OK);
     ASSERT_TRUE(owner.WaitUntil([before](const std::vector<OwnerEntry>& e) {
         return std::any_of(e.begin() + static_cast<std::ptrdiff_t>(before), e.end(),
                            [](const OwnerEntry& x) {
@@ -453,16 +461,17 @@ TEST_F(TilesClient, BlockedInstallIsRetriedAfterPausesAndDroppedAfterTheLastPass
                            });
     }));
     const auto entries = owner.Entries();
-    const auto pending = std::count_if(
-        entries.begin() + static_cast<std::ptrdiff_t>(before), entries.end(),
-        [](const OwnerEntry& x) {
-            return x.what == "InstallTilesUpdate" && x.state == Orvane::FINISHED_WITH_PENDING;
-        });
+    const auto pending = std::count_if(entries.begin() + static_cast<std::ptrdiff_t>(before),
+                                       entries.end(), [](const OwnerEntry& x) {
+                                           return x.what == "InstallTilesUpdate" &&
+                                                  x.state == Orvane::FINISHED_WITH_PENDING;
+                                       });
     EXPECT_EQ(pending, 101);
     EXPECT_EQ(store->Installs().size(), 2u + 101u);
     const auto delays = pauses.Delays();
     EXPECT_EQ(delays.size(), 1u + 100u);
-    EXPECT_TRUE(std::all_of(delays.begin(), delays.end(), [](std::uint32_t d) { return d == 1000; }));
+    EXPECT_TRUE(
+        std::all_of(delays.begin(), delays.end(), [](std::uint32_t d) { return d == 1000; }));
 }
 
 // Unzip mode: the tile's entries land in its kind's folder; an archive
@@ -476,7 +485,8 @@ TEST_F(TilesClient, UnzipModeKeepsArchiveEntriesInTheirFolder) {
     const auto zipOf = [&](const std::string& args) {
         const std::string zip = (work / "out.zip").string();
         std::filesystem::remove(zip);
-        const std::string command = "cd " + (work / "inner").string() + " && zip -q " + zip + " " + args;
+        const std::string command =
+            "cd " + (work / "inner").string() + " && zip -q " + zip + " " + args;
         EXPECT_EQ(std::system(command.c_str()), 0);
         std::ifstream in(zip, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -529,6 +539,63 @@ TEST_F(TilesClient, ManualRequestBeyondTheGridIsRefusedAndFreesTheSlot) {
     EXPECT_EQ(part->RequestAreaTiles(id, Point(44.0, 12.5), Point(44.5, 13.0), 0x0D).statusCode,
               Orvane::eREQUEST_OK);
     ASSERT_TRUE(WaitForEnd(id));
+}
+
+}  // namespace orv_tiles_manager_private_test
+
+namespace orv_tiles_manager_private_test {
+
+// The published community coverage: fetched once per session (whatever the
+// service answered), conditional on the installed coverage's date, and
+// fetched again after a transfer failure.
+TEST_F(TilesClient, PublishedCommunityCoverageIsFetchedOncePerSession) {
+    ASSERT_TRUE(Start());
+    const std::filesystem::path work = dest.path() / "work";
+    std::filesystem::create_directories(work);
+    std::ofstream(work / "published.xml") << "<coverage/>";
+    const std::string zip = (work / "coverage.zip").string();
+    ASSERT_EQ(std::system(("cd " + work.string() + " && zip -q " + zip + " published.xml").c_str()),
+              0);
+    std::ifstream in(zip, std::ios::binary);
+    const std::string archive(std::istreambuf_iterator<char>(in), {});
+    const std::string date = "Tue, 01 Dec 2026 10:00:00 GMT";
+    service.SetCoverage(archive, date);
+    store->SetPublishedCoverageDate("Mon, 30 Nov 2026 10:00:00 GMT");
+
+    // A transfer failure first: the next request tries again.
+    testsupport::Answer cut;
+    cut.status = 200;
+    cut.body = archive;
+    cut.closeAfterBodyBytes = 3;
+    cut.reset = true;
+    service.Server().Once("GET", TilesServiceFake::Path("ugd", "download/coverage"), cut);
+    const auto coverageRequests = [&] {
+        return service.Logged(TilesServiceFake::Path("ugd", "download/coverage")).size();
+    };
+    // Automatic community requests with nothing missing: only the coverage.
+    EXPECT_EQ(
+        part->RequestAreaTiles(NewId(), Point(44.0, 12.5), Point(44.5, 13.0), 0x14).statusCode,
+        Orvane::eNOTHING_TO_DO);
+    ASSERT_TRUE(testsupport::Eventually([&] { return coverageRequests() >= 1; }));
+    EXPECT_EQ(
+        part->RequestAreaTiles(NewId(), Point(44.0, 12.5), Point(44.5, 13.0), 0x14).statusCode,
+        Orvane::eNOTHING_TO_DO);
+    ASSERT_TRUE(
+        testsupport::Eventually([&] { return !store->PublishedCoverageInstalls().empty(); }));
+    const auto log = service.Logged(TilesServiceFake::Path("ugd", "download/coverage"));
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log.back().Header("If-Modified-Since"), "Mon, 30 Nov 2026 10:00:00 GMT");
+    EXPECT_EQ(store->PublishedCoverageInstalls(),
+              (std::vector<std::pair<std::string, std::string>>{
+                  {Destination() + "ugd/published.xml", date}}));
+    EXPECT_FALSE(std::filesystem::exists(dest.path() / "ugd" / "ugd_server_coverage.zip"));
+    EXPECT_FALSE(std::filesystem::exists(dest.path() / "ugd" / "ugd_server_coverage.zip_part"));
+    // Fetched in this session: not asked again, and nothing reported for it.
+    EXPECT_EQ(
+        part->RequestAreaTiles(NewId(), Point(44.0, 12.5), Point(44.5, 13.0), 0x14).statusCode,
+        Orvane::eNOTHING_TO_DO);
+    EXPECT_EQ(coverageRequests(), 2u);
+    EXPECT_TRUE(owner.Entries().empty());
 }
 
 }  // namespace orv_tiles_manager_private_test

@@ -77,9 +77,8 @@ public:
         return published_;
     }
 
-    bool Check(const UNI::String& family, const Orvane::OrvGeoPoint&,
-               const Orvane::OrvGeoPoint&, bool missing, int kind,
-               std::vector<UNI::String>& names) override {
+    bool Check(const UNI::String& family, const Orvane::OrvGeoPoint&, const Orvane::OrvGeoPoint&,
+               bool missing, int kind, std::vector<UNI::String>& names) override {
         std::lock_guard lock(mutex_);
         ++calls_["Check"];
         if (!missing) return true;

@@ -139,15 +139,15 @@ protected:
         }
         tokens = std::make_shared<nettest::CountingTokenSource>(sessions);
         part = std::make_unique<Orvane::OrvTilesManagerPrivate>(owner, tokens, inMemory,
-                                                                 singleInstall);
+                                                                singleInstall);
         part->SetTileStoreForTests(store);
         part->SetPauseSchedulerForTests(pauses.Scheduler());
         Orvane::OrvTilesManager::TMGR_NetworkServers servers;
         servers.addresses[0] = UNI::String(service.MainUrl());
         return part->Configure(UNI::String("Brisel"), UNI::String("1.0"), UNI::String("en"),
-                               UNI::String("app-token"), UNI::String(Destination()), servers,
-                               {1}, pagination, Orvane::USER_TYPE_1, UNI::String()) ==
-               Orvane::eCONFIG_OK;
+                               UNI::String("app-token"), UNI::String(Destination()), servers, {1},
+                               pagination, Orvane::USER_TYPE_1,
+                               UNI::String()) == Orvane::eCONFIG_OK;
     }
 
     // Adds chart tiles "T08" + five characters numbered from `first`.
