@@ -599,3 +599,78 @@ TEST_F(TilesClient, PublishedCommunityCoverageIsFetchedOncePerSession) {
 }
 
 }  // namespace orv_tiles_manager_private_test
+
+namespace orv_tiles_manager_private_test {
+
+// A description that cannot be read ends the request with its errors and
+// the abort of the description.
+TEST_F(TilesClient, FailedDescriptionReportsItsErrorsThenTheAbort) {
+    struct Case {
+        testsupport::Answer answer;
+        std::vector<Orvane::DWNLMGR_STATUS_CODE> codes;
+    };
+    const Case kCases[] = {
+        {testsupport::TextAnswer(500, "busy"), {Orvane::eUNDEFINED_ERROR}},
+        {testsupport::TextAnswer(404, "gone"), {Orvane::eFILES_NOT_FOUND}},
+        {testsupport::TextAnswer(403, "no"), {Orvane::eFILES_FORBIDDEN}},
+        {testsupport::JsonAnswer(200, "not json"), {Orvane::ePARTIAL_DOWNLOAD}},
+    };
+    ASSERT_TRUE(Start());
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.answer.status);
+        service.Server().Once("GET", TilesServiceFake::Path("qz2", "info/area"), c.answer);
+        const std::int32_t id = NewId();
+        ASSERT_EQ(part->RequestAreaTiles(id, Point(44.0, 12.5), Point(44.5, 13.0), 0x0D).statusCode,
+                  Orvane::eREQUEST_OK);
+        ASSERT_TRUE(WaitForEnd(id));
+        EXPECT_EQ(RequestReports(owner.Entries(), id),
+                  (std::vector<OwnerEntry>{Status(id, Orvane::DESCRIPTION_REQUEST_STARTED),
+                                           Errors(id, c.codes),
+                                           Status(id, Orvane::DESCRIPTION_REQUEST_ABORTED)}));
+    }
+    // A description whose tiles are all installed: nothing to download.
+    AddTiles("qz2", 1);
+    store->SetInstalledVersion(TileName(0), Orvane::kTileChartData, 100);
+    const std::int32_t id = NewId();
+    ASSERT_EQ(part->RequestAreaTiles(id, Point(44.0, 12.5), Point(44.5, 13.0), 0x0D).statusCode,
+              Orvane::eREQUEST_OK);
+    ASSERT_TRUE(WaitForEnd(id));
+    EXPECT_EQ(RequestReports(owner.Entries(), id),
+              (std::vector<OwnerEntry>{Status(id, Orvane::DESCRIPTION_REQUEST_STARTED),
+                                       Status(id, Orvane::DESCRIPTION_REQUEST_ENDED),
+                                       Status(id, Orvane::NOTHING_TO_DOWNLOAD)}));
+}
+
+// In memory mode the answers go straight to the store, never to a file.
+TEST_F(TilesClient, InMemoryDownloadsInstallFromTheAnswer) {
+    ASSERT_TRUE(Start(true, true));
+    AddTiles("qz2", 2);
+    FakeTile dated;
+    dated.name = TileName(7);
+    dated.archive = "dated archive";
+    dated.lastModified = "Tue, 25 Oct 2011 01:00:00 GMT";
+    service.AddTile("qz2", dated);
+    store->SetMissing(Orvane::kTileChartData, {TileName(0), TileName(1), TileName(7)});
+    const std::int32_t id = NewId();
+    ASSERT_EQ(part->RequestAreaTiles(id, Point(44.0, 12.5), Point(44.5, 13.0), 0x0C).statusCode,
+              Orvane::eREQUEST_OK);
+    ASSERT_TRUE(WaitForEnd(id));
+    const auto installs = store->Installs();
+    ASSERT_EQ(installs.size(), 3u);
+    std::vector<int> versions;
+    for (const auto& install : installs) {
+        EXPECT_EQ(install.path, "<memory>");
+        versions.push_back(install.version);
+    }
+    // The dated answer installs at its date's version (60 minutes after the
+    // epoch); the others at the request's.
+    EXPECT_EQ(std::count(versions.begin(), versions.end(), 60), 1);
+    EXPECT_TRUE(std::filesystem::is_empty(dest.path() / "ugd"));
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dest.path())) {
+        if (entry.is_regular_file()) files.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(files, std::vector<std::string>{});
+}
+
+}  // namespace orv_tiles_manager_private_test

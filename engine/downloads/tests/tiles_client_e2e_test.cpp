@@ -142,7 +142,8 @@ TEST_F(TilesClientRoadE2E, DescribeDownloadInstallCheckAndUpdate) {
     ASSERT_TRUE(WaitForInstall(Orvane::FINISHED));
     EXPECT_EQ(InstalledT08(), 4u);
     for (const auto& cell : cells) {
-        EXPECT_TRUE(fs::exists(data.path() / "T08" / std::to_string(cell.row) / (cell.name + ".qz2")))
+        EXPECT_TRUE(
+            fs::exists(data.path() / "T08" / std::to_string(cell.row) / (cell.name + ".qz2")))
             << cell.name;
         EXPECT_EQ(InstalledVersion(cell.name), static_cast<std::int32_t>(VersionOf(kFirstDate)));
     }
@@ -154,17 +155,19 @@ TEST_F(TilesClientRoadE2E, DescribeDownloadInstallCheckAndUpdate) {
     EXPECT_EQ(service.Logged("/api/v4/tiles/qz2/download/").size(), 4u);
 
     // Two tiles have newer editions.
-    service.SetUpdates("qz2",
-                       {Served(cells[1], 2, kNewerDate), Served(cells[2], 2, kNewerDate)}, 2);
+    service.SetUpdates("qz2", {Served(cells[1], 2, kNewerDate), Served(cells[2], 2, kNewerDate)},
+                       2);
     // The service now serves the new editions of those two.
-    service.Server().On("GET", testsupport::TilesServiceFake::Path("qz2", "download/" + cells[1].name),
+    service.Server().On("GET",
+                        testsupport::TilesServiceFake::Path("qz2", "download/" + cells[1].name),
                         [this](const ReceivedRequest&) {
                             testsupport::Answer a;
                             a.body = ZippedTile(cells[1], 3);
                             a.headers.emplace_back("Last-Modified", kNewerDate);
                             return a;
                         });
-    service.Server().On("GET", testsupport::TilesServiceFake::Path("qz2", "download/" + cells[2].name),
+    service.Server().On("GET",
+                        testsupport::TilesServiceFake::Path("qz2", "download/" + cells[2].name),
                         [this](const ReceivedRequest&) {
                             testsupport::Answer a;
                             a.body = ZippedTile(cells[2], 4);
