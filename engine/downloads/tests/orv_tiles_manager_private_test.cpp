@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -671,6 +672,39 @@ TEST_F(TilesClient, InMemoryDownloadsInstallFromTheAnswer) {
         if (entry.is_regular_file()) files.push_back(entry.path().filename().string());
     }
     EXPECT_EQ(files, std::vector<std::string>{});
+}
+
+}  // namespace orv_tiles_manager_private_test
+
+namespace orv_tiles_manager_private_test {
+
+// The client's clock advances 600 ms at every reading.
+std::atomic<std::uint32_t> gVirtualMs{0};
+std::uint32_t SteppingMilliseconds() { return gVirtualMs += 600; }
+
+// Install counts reach the owner at most once a second while installing,
+// and whatever is left at the end of processing.
+TEST_F(TilesClient, InstallCountsAreReportedAtMostOnceASecond) {
+    gVirtualMs = 0;
+    Orvane::OrvGetCurrent::SetMillisecondsSource(&SteppingMilliseconds);
+    const bool started = Start(true, true);
+    AddTiles("qz2", 3);
+    store->SetMissing(Orvane::kTileChartData, {TileName(0), TileName(1), TileName(2)});
+    const std::int32_t id = NewId();
+    const auto receipt = part->RequestAreaTiles(id, Point(44.0, 12.5), Point(44.5, 13.0), 0x0C);
+    const bool finished = WaitForInstall(Orvane::FINISHED);
+    Orvane::OrvGetCurrent::SetMillisecondsSource(nullptr);
+    ASSERT_TRUE(started);
+    ASSERT_EQ(receipt.statusCode, Orvane::eREQUEST_OK);
+    ASSERT_TRUE(finished);
+    std::vector<OwnerEntry> installs;
+    for (const OwnerEntry& e : owner.Entries()) {
+        if (e.what == "InstallTilesUpdate") installs.push_back(e);
+    }
+    // Made at 600; installs at 1200, 1800 (reported: 1200 ms since), 2400.
+    EXPECT_EQ(installs, (std::vector<OwnerEntry>{
+                            Entry("InstallTilesUpdate", -1, -1, Orvane::RUNNING, {}, 2, 0, "0"),
+                            Entry("InstallTilesUpdate", -1, -1, Orvane::FINISHED, {}, 1, 0, "0")}));
 }
 
 }  // namespace orv_tiles_manager_private_test
