@@ -54,8 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::vector<OrvTileDescriptor> second;
             std::uint64_t firstBytes = 0;
             std::uint64_t secondBytes = 0;
-            const bool ok =
-                OrvTilesManagerPrivate::ParseTilesDescription(text, type, family, first, firstBytes);
+            const bool ok = OrvTilesManagerPrivate::ParseTilesDescription(text, type, family, first,
+                                                                          firstBytes);
             CHECK(ok == OrvTilesManagerPrivate::ParseTilesDescription(text, type, family, second,
                                                                       secondBytes));
             CheckList(first, firstBytes, kind);
