@@ -144,8 +144,8 @@ std::string CurlConfig(const TileSet& set, const fs::path& folder) {
 
 bool Curl(const TileSet& set, const fs::path& folder) {
     return bench::RunTool({"curl", "--silent", "--no-progress-meter", "--fail", "--parallel",
-                           "--parallel-max", "5", "--cacert", gPeers->authority.pemPath,
-                           "--header", "Authorization: Bearer bench.jwt.token", "--config",
+                           "--parallel-max", "5", "--cacert", gPeers->authority.pemPath, "--header",
+                           "Authorization: Bearer bench.jwt.token", "--config",
                            CurlConfig(set, folder)});
 }
 
@@ -168,8 +168,7 @@ void Run(benchmark::State& state, const TileSet& set, bool ours) {
         fs::remove_all(folder, error);
         state.ResumeTiming();
     }
-    state.SetBytesProcessed(
-        static_cast<std::int64_t>(state.iterations() * set.count * set.bytes));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * set.count * set.bytes));
 }
 
 void Ours_Small(benchmark::State& s) { Run(s, kSmall, true); }
