@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -194,6 +195,19 @@ TEST_F(TilesClientRoadE2E, DescribeDownloadInstallCheckAndUpdate) {
                                }),
                 pages.end());
     ASSERT_EQ(pages.size(), 3u);
+    std::map<std::string, std::string> bodies;
+    for (const ReceivedRequest& page : pages) {
+        bodies[page.path.substr(std::string("/api/v4/tiles/").size(), 3)] = page.body;
+    }
+    // Community pages carry the chart coverage; the store's page for a kind
+    // without coverage goes as it is, unbalanced as it is.
+    EXPECT_EQ(bodies["ugd"], bodies["qz2"]);
+    EXPECT_EQ(bodies["s57"], downloads_fakes::ScriptedTileStore::kEmptyPage);
+    // The four installed cells: one row, one run of columns.
+    EXPECT_EQ(bodies["qz2"], "<?xml version=\"1.0\" ?><root><root id=\"T08\"><node ndx=\"" +
+                                 std::to_string(cells[0].row) + "\"><tag min=\"" +
+                                 std::to_string(cells[0].column) + "\" max=\"" +
+                                 std::to_string(cells[3].column) + "\" /></node></root></root>");
     for (const ReceivedRequest& page : pages) {
         EXPECT_EQ(page.method, "POST");
         EXPECT_EQ(page.Header("Content-Type"), "application/xml");
