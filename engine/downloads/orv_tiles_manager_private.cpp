@@ -811,9 +811,10 @@ bool OrvTilesManagerPrivate::DownloadConnectionDoneCb(OrvRequestCaller& caller, 
                 tile->mInMemory = true;
                 tile->mDataSize = static_cast<std::uint32_t>(caller.contentLength);
                 tile->mData = data.release();
-                self->UpdateRequestRecord(record);
-                self->HandleDownloadedFile(tile);
-                return !record.IsToAbort();
+                // Installed on the utility thread like a file: the install
+                // counts, the blocked installs and the download kind stay
+                // that thread's own, and the buffer still never touches disk.
+                self->mUtilityThread->ProcessDownloadedFile(tile);
             }
         } else {
             const UNI::String target = self->GetUnzipPathForType(kind) + name + ZIP_EXT;

@@ -15,8 +15,8 @@
 // download from its first description to its last batch.
 //
 // Threads: the callers' (configuration and requests), the network worker
-// (request callbacks and, in memory mode, installs), the utility thread
-// (installs and processing signals), the update session's executor (update
+// (request callbacks), the utility thread (every install, in memory mode
+// too, and the processing signals), the update session's executor (update
 // pages) and the pause timer (queues blocked installs again).
 //
 // Locks: mStateMutex guards the manual-download slot, the download list

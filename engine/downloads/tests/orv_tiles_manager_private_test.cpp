@@ -656,6 +656,7 @@ TEST_F(TilesClient, InMemoryDownloadsInstallFromTheAnswer) {
     ASSERT_EQ(part->RequestAreaTiles(id, Point(44.0, 12.5), Point(44.5, 13.0), 0x0C).statusCode,
               Orvane::eREQUEST_OK);
     ASSERT_TRUE(WaitForEnd(id));
+    ASSERT_TRUE(WaitForInstall(Orvane::FINISHED));
     const auto installs = store->Installs();
     ASSERT_EQ(installs.size(), 3u);
     std::vector<int> versions;
