@@ -239,6 +239,20 @@ TEST_F(RealUpdateCheck, UpdatesAreCollectedAndInstalledAsAMapUpdate) {
     EXPECT_EQ(pages[2].body, ScriptedTileStore::kEmptyPage);
 
     const std::int32_t install = owner.GetRequestIdentifier();
+    // The installation's batch as its files are answered: a first batch of
+    // the three checked kinds, marked as a map update.
+    std::mutex mutex;
+    std::vector<std::pair<std::uint32_t, bool>> batches;
+    for (const char* kind : {"qz2", "ugd"}) {
+        const std::string archive = std::string(kind) == "qz2" ? chart.archive : community.archive;
+        service.Server().On("GET", testsupport::TilesServiceFake::Path(kind, "download/T08AAAAA"),
+                            [&, archive](const ReceivedRequest&) {
+                                const auto record = part->GetRequestRecord(install);
+                                std::lock_guard lock(mutex);
+                                batches.emplace_back(record.mDownloadMask, record.IsMapUpdate());
+                                return testsupport::TextAnswer(200, archive);
+                            });
+    }
     ASSERT_EQ(part->Update(install, true).statusCode, Orvane::eREQUEST_OK);
     ASSERT_TRUE(WaitForStatus(Orvane::DOWNLOAD_ENDED));
     ASSERT_TRUE(WaitForInstall(Orvane::FINISHED));
@@ -251,6 +265,11 @@ TEST_F(RealUpdateCheck, UpdatesAreCollectedAndInstalledAsAMapUpdate) {
     EXPECT_EQ(asked, (std::vector<std::string>{
                          "/api/v4/tiles/qz2/download/T08AAAAA?dtype=manual&isUpdate=true",
                          "/api/v4/tiles/ugd/download/T08AAAAA?dtype=manual&isUpdate=true"}));
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(batches, (std::vector<std::pair<std::uint32_t, bool>>{{0x3C0000, true},
+                                                                        {0x3C0000, true}}));
+    }
     EXPECT_EQ(store->Count("SetLastUpdated"), 1);
     EXPECT_EQ(store->Installs().size(), 2u);
     // The updates were handed over: a second installation has none.

@@ -195,13 +195,29 @@ TEST_F(TilesClient, TimedOutFilesAreRetriedTwiceKeepingTheirKind) {
     testsupport::Answer stalled;
     stalled.hold = stall;
     stalled.holdAtBodyByte = 0;
-    service.Server().On("GET", TilesServiceFake::Path("qz2", "download/" + TileName(1)), stalled);
-    service.Server().On("GET", TilesServiceFake::Path("ugd", "download/" + TileName(5)), stalled);
     const std::int32_t id = NewId();
+    // The batch masks the stalled files were asked under, by attempt.
+    std::mutex mutex;
+    std::multiset<std::uint32_t> masks;
+    const auto stalling = [&](const ReceivedRequest&) {
+        const auto record = part->GetRequestRecord(id);
+        {
+            std::lock_guard lock(mutex);
+            masks.insert(record.mDownloadMask);
+        }
+        return stalled;
+    };
+    service.Server().On("GET", TilesServiceFake::Path("qz2", "download/" + TileName(1)), stalling);
+    service.Server().On("GET", TilesServiceFake::Path("ugd", "download/" + TileName(5)), stalling);
     ASSERT_EQ(part->RequestAreaTiles(id, Point(44.0, 12.5), Point(44.5, 13.0), 0x1D).statusCode,
               Orvane::eREQUEST_OK);
     ASSERT_TRUE(WaitForEnd(id));
     stall->Release();
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(masks, (std::multiset<std::uint32_t>{0x40000, 0x40000, 0x60000, 0x60000, 0x60000,
+                                                       0x60000}));
+    }
     const auto log = service.Logged("/api/v4/tiles/");
     const auto counts = DownloadCounts(log);
     EXPECT_EQ(counts.at("qz2:" + TileName(0)), 1);
