@@ -1,7 +1,9 @@
 #include "engine/downloads/orv_download_manager.h"
 
 #include <limits>
+#include <utility>
 
+#include "engine/downloads/orv_download_manager_internal.h"
 #include "engine/downloads/orv_download_utility_thread.h"
 #include "engine/foundation/fs/directory.h"
 #include "engine/foundation/fs/file.h"
@@ -26,10 +28,20 @@ bool TrimmedEmpty(UNI::String& text) {
     return text.empty();
 }
 
+std::unique_ptr<OrvNetworkManager> MakeNetworkManager() {
+    std::unique_ptr<OrvNetworkManager> made = DownloadsInternal::NetworkManagerSlot().Make();
+    return made ? std::move(made) : std::make_unique<OrvNetworkManager>();
+}
+
 }  // namespace
 
+OrvFactorySlot<OrvDownloadManager::NetworkManagerFactory>& DownloadsInternal::NetworkManagerSlot() {
+    static OrvFactorySlot<OrvDownloadManager::NetworkManagerFactory> slot;
+    return slot;
+}
+
 OrvDownloadManager::OrvDownloadManager()
-    : mNetworkManager(std::make_unique<OrvNetworkManager>()),
+    : mNetworkManager(MakeNetworkManager()),
       mUtilityThread(std::make_unique<OrvDownloadUtilityThread>(this)) {
     mNetworkManager->StartThread();
     mUtilityThread->StartThread();

@@ -15,6 +15,7 @@
 // a notice is sent.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -43,6 +44,11 @@ public:
     static constexpr const char* PARAM_APPTOKEN = "&token=";
     static constexpr const char* PARAM_APPLANGUAGE = "&language=";
     static constexpr const char* PARAM_CLIENT_TYPE_MOBILE = "&client_type=mobile";
+
+    // The network manager of downloaders made from now on (a test's
+    // scriptable worker); an empty factory puts the plain one back.
+    using NetworkManagerFactory = std::function<std::unique_ptr<OrvNetworkManager>()>;
+    static void SetNetworkManagerFactoryForTests(NetworkManagerFactory factory);
 
     // Starts the network worker and the utility thread.
     OrvDownloadManager();

@@ -75,9 +75,11 @@ public:
         }
     }
 
-    void AddFailedFile(const UNI::String& name, std::uint32_t code) {
+    // The kind lets a retry ask each file at its own address.
+    void AddFailedFile(const UNI::String& name, std::uint32_t code, std::int32_t kind = 0) {
         mFailedFiles.push_back(name);
         mFailedFileCodes.push_back(code);
+        mFailedFileKinds.push_back(kind);
     }
     // False, both untouched, when no file failed.
     bool GetFailedFilesList(std::vector<UNI::String>& names,
@@ -102,6 +104,7 @@ public:
     std::uint32_t mRetryCount = 0;
     std::vector<UNI::String> mFailedFiles;
     std::vector<std::uint32_t> mFailedFileCodes;  // one per failed file
+    std::vector<std::int32_t> mFailedFileKinds;   // one per failed file
     std::uint32_t mDownloadMask = 0;
     std::uint32_t mFlags = 0;
     UNI::String mName;

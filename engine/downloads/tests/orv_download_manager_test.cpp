@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "engine/downloads/orv_download_manager.h"
+#include "engine/net/orv_network_manager.h"
 #include "engine/net/orv_network_request.h"
 #include "tests/support/temp_dir.h"
 
@@ -283,6 +285,23 @@ TEST(BasicConfigureFolder, DeletesOnlyPartialZipDownloads) {
     EXPECT_FALSE(std::filesystem::exists(dir / "x.zip_part"));
     EXPECT_TRUE(std::filesystem::exists(dir / "y.zip"));
     EXPECT_TRUE(std::filesystem::exists(dir / "z_part"));
+}
+
+// A test's network manager reaches every downloader made while its factory
+// is in the slot; an empty factory puts the plain one back.
+TEST(DownloadManagerNetwork, DownloadersTakeTheFactorysNetworkManager) {
+    int made = 0;
+    OrvDownloadManager::SetNetworkManagerFactoryForTests([&made] {
+        ++made;
+        return std::make_unique<Orvane::OrvNetworkManager>();
+    });
+    {
+        ProbeManager first;
+        ProbeManager second;
+    }
+    OrvDownloadManager::SetNetworkManagerFactoryForTests({});
+    { ProbeManager plain; }
+    EXPECT_EQ(made, 2);
 }
 
 }  // namespace orv_download_manager_test

@@ -19,6 +19,8 @@ std::int64_t MonotonicSeconds() {
 }
 
 std::atomic<OrvGetCurrent::SecondsSource> g_secondsSource{&MonotonicSeconds};
+std::atomic<OrvGetCurrent::MillisecondsSource> g_millisecondsSource{nullptr};
+std::atomic<OrvGetCurrent::DateSource> g_dateSource{nullptr};
 
 Velmarsh::UTL::DateTime FromBrokenDown(const std::tm& parts) {
     return Velmarsh::UTL::DateTime(
@@ -47,6 +49,7 @@ Velmarsh::UTL::DateTime OrvGetCurrent::LocalDateAndTime() {
 }
 
 Velmarsh::UTL::DateTime OrvGetCurrent::GMTDateAndTime() {
+    if (const DateSource source = g_dateSource.load()) return source();
     const std::time_t now = std::time(nullptr);
     std::tm parts{};
     gmtime_r(&now, &parts);
@@ -54,6 +57,7 @@ Velmarsh::UTL::DateTime OrvGetCurrent::GMTDateAndTime() {
 }
 
 std::uint32_t OrvGetCurrent::SystemMilliseconds() {
+    if (const MillisecondsSource source = g_millisecondsSource.load()) return source();
     timeval now{};
     gettimeofday(&now, nullptr);
     const std::uint64_t ms = static_cast<std::uint64_t>(now.tv_sec) * 1000u +
@@ -66,6 +70,12 @@ std::int64_t OrvGetCurrent::SystemSeconds() { return g_secondsSource.load()(); }
 void OrvGetCurrent::SetSecondsSource(SecondsSource source) {
     g_secondsSource.store(source != nullptr ? source : &MonotonicSeconds);
 }
+
+void OrvGetCurrent::SetMillisecondsSource(MillisecondsSource source) {
+    g_millisecondsSource.store(source);
+}
+
+void OrvGetCurrent::SetGMTDateSource(DateSource source) { g_dateSource.store(source); }
 
 void OrvGetCurrent::SetUTCCurrentTime(const Velmarsh::UTL::DateTime& utc) {
     TrustedTime& trusted = Trusted();

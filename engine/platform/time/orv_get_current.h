@@ -34,6 +34,12 @@ public:
     // trusted time (tests); null restores the platform's monotonic clock.
     using SecondsSource = std::int64_t (*)();
     static void SetSecondsSource(SecondsSource source);
+    // The same for SystemMilliseconds and GMTDateAndTime, so that intervals
+    // and version stamps follow a test's virtual clock.
+    using MillisecondsSource = std::uint32_t (*)();
+    static void SetMillisecondsSource(MillisecondsSource source);
+    using DateSource = Velmarsh::UTL::DateTime (*)();
+    static void SetGMTDateSource(DateSource source);
 };
 
 }  // namespace Orvane

@@ -6,6 +6,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -94,16 +95,35 @@ public:
                                  [&] { return entries_.size() >= count; });
     }
 
+    // False when no entry list satisfied `done` within the generous wait.
+    template <typename Predicate>
+    bool WaitUntil(Predicate done) const {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, testsupport::kGenerousWait, [&] { return done(entries_); });
+    }
+    // Runs inside every report, after it was recorded, on the reporting
+    // thread (a test's owner calling back).
+    void OnEntry(std::function<void(const OwnerEntry&)> hook) {
+        std::lock_guard lock(mutex_);
+        hook_ = std::move(hook);
+    }
+
 private:
     void Add(const OwnerEntry& entry) {
-        std::lock_guard lock(mutex_);
-        entries_.push_back(entry);
-        changed_.notify_all();
+        std::function<void(const OwnerEntry&)> hook;
+        {
+            std::lock_guard lock(mutex_);
+            entries_.push_back(entry);
+            hook = hook_;
+            changed_.notify_all();
+        }
+        if (hook) hook(entry);
     }
 
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     std::vector<OwnerEntry> entries_;
+    std::function<void(const OwnerEntry&)> hook_;
 };
 
 }  // namespace downloads_fakes

@@ -73,6 +73,22 @@ TEST_F(OrvGetCurrentTest, SystemSeconds_ComesFromTheMonotonicClock) {
     EXPECT_LE(reading, monotonic.tv_sec + 2);
 }
 
+std::uint32_t FixedMilliseconds() { return 0xFFFFFFF0u; }
+DateTime FixedDate() { return DateTime(2030, 2, 3, 4, 5, 6, 0); }
+
+// A test's sources replace both readings; null puts the system clock back.
+TEST_F(OrvGetCurrentTest, MillisecondsAndDateSourcesReplaceTheSystemClock) {
+    OrvGetCurrent::SetMillisecondsSource(&FixedMilliseconds);
+    OrvGetCurrent::SetGMTDateSource(&FixedDate);
+    EXPECT_EQ(OrvGetCurrent::SystemMilliseconds(), 0xFFFFFFF0u);
+    EXPECT_EQ(OrvGetCurrent::GMTDateAndTime(), FixedDate());
+    // The trusted time falls back to the date source while none was set.
+    EXPECT_EQ(OrvGetCurrent::GetUTCCurrentTime().second, FixedDate());
+    OrvGetCurrent::SetMillisecondsSource(nullptr);
+    OrvGetCurrent::SetGMTDateSource(nullptr);
+    EXPECT_NE(OrvGetCurrent::GMTDateAndTime(), FixedDate());
+}
+
 TEST_F(OrvGetCurrentTest, SystemMilliseconds_IsTheWallClockKeptTo32Bits) {
     timeval now{};
     gettimeofday(&now, nullptr);
