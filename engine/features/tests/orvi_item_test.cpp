@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "host/archive/host_archive_value.h"
 #include "host/archive/host_archiver.h"
+#include "tests/support/child_process.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -84,6 +87,26 @@ TEST(OrviItem, ArchiveKeepsEveryArchivedFieldAndDecodesAsKindZero) {
     EXPECT_EQ(decoded->iconImage->pixelWidth(), 16);
     // Two decodings of one archive are the same item.
     EXPECT_TRUE(OrviItem::fromArchive(bytes)->isEqual(*decoded));
+}
+
+TEST(OrviItem, ArchivedIconIsAPngThatPngcheckAccepts) {
+    const auto item = FilledItem();
+    host::ArchiveValue root;
+    const auto bytes = item->archive();
+    ASSERT_EQ(host::DecodeArchiveValue(bytes.data(), bytes.size(), root), host::ArchiveError::None);
+    ASSERT_NE(root.AsObject(), nullptr);
+    const auto found = root.AsObject()->fields.find("imageData");
+    ASSERT_NE(found, root.AsObject()->fields.end());
+    const auto* png = found->second.AsData();
+    ASSERT_NE(png, nullptr);
+    testsupport::TempDir folder;
+    const auto path = folder / "icon.png";
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png->data()),
+               static_cast<std::streamsize>(png->size()));
+    const auto result = testsupport::RunProgram({"/usr/bin/pngcheck", path.string()});
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_NE(result.output.find("16x16"), std::string::npos) << result.output;
 }
 
 TEST(OrviItem, RecordsHeldByReferenceStayOutOfTheArchive) {
