@@ -184,11 +184,24 @@ TEST(OrviItem, CompareAnswersMinusOneBothWaysForDifferentItems) {
     const auto b = FilledItem();
     EXPECT_EQ(a->compare(*b), -1);
     EXPECT_EQ(b->compare(*a), -1);
-    // The same identity with another position is no longer the same.
+    // The same identity with another name, position, elevation or details
+    // is no longer the same.
+    const auto renamed = a->copy();
+    renamed->itemName += " (1)";
     const auto moved = a->copy();
     moved->geoPoint.x += 1;
-    EXPECT_TRUE(moved->isEqual(*a));
-    EXPECT_EQ(moved->compare(*a), -1);
+    const auto raised = a->copy();
+    raised->elevation += 0.5f;
+    const auto recoloured = a->copy();
+    recoloured->details["colour"] = ArchiveValue::String("red");
+    const auto withRecord = a->copy();
+    withRecord->details["record"] = host::ObjectHandle(std::make_shared<int>(1));
+    for (const auto& changed : {renamed, moved, raised, recoloured, withRecord}) {
+        EXPECT_TRUE(changed->isEqual(*a));
+        EXPECT_EQ(changed->compare(*a), -1);
+    }
+    // Records compare by identity: a copy shares them.
+    EXPECT_EQ(withRecord->copy()->compare(*withRecord), 0);
 }
 
 TEST(OrviItemApp, CompareToleratesDatesUpToOneWholeSecondApart) {
