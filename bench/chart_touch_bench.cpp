@@ -49,7 +49,7 @@ struct ChartScene {
         fakes.quickInfo->answerOnOtherThread = false;
         auto answer = std::make_shared<OrviItem>();
         answer->itemType = kOrviItemChartFeature;
-        answer->shortDescription = "Green buoy";
+        answer->itemName = "Green buoy";
         fakes.quickInfo->answer = answer;
         OrviRegisterMapHooks();
         Quenmar::configure(

@@ -273,8 +273,7 @@ bool ChartViewController::didFinishTosaveMedia(const CapturedMedia& media,
         ShowMediaError(*this);
         return false;
     }
-    video->creationDate =
-        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    video->creationDate = std::chrono::system_clock::now();
     video->geoPoint = position;
     video->phAssetID = assetId.value_or("");
     if (!manager->addVideo(video, nullptr)) {

@@ -30,9 +30,6 @@ public:
         return std::make_shared<OrviItemAppMarker>(*this);
     }
 
-    // The items attached to the marker: identifier to item kind.
-    std::map<std::string, std::int32_t> itemList;
-
     // The icon table; safe from any thread.
     static void setImageName(const std::string& name, std::int32_t alignment, std::int32_t type) {
         std::lock_guard lock(IconTableLock());

@@ -17,7 +17,6 @@ public:
 
     std::string photoFileName;
     std::string smallPhotoFileName;
-    double elevation = 0;
     std::string phAssetID;
 };
 
@@ -30,7 +29,5 @@ public:
 
     std::string videoFileName;
     std::string videoThumbFileName;
-    // Seconds since 1970.
-    double creationDate = 0;
     std::string phAssetID;
 };

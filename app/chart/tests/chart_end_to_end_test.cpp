@@ -66,7 +66,7 @@ TEST_F(ChartEndToEndTest, TheChartScreenShowsTheBoatTheCrossHairAndAFlippedBallo
     // A tap: the cross-hair names what the (fake) quick info finds there.
     auto marker = std::make_shared<OrviItem>();
     marker->itemType = kOrviItemChartFeature;
-    marker->shortDescription = "Mile Rock light";
+    marker->itemName = "Mile Rock light";
     fakes_->quickInfo->answer = marker;
     driver_->tap({195, 422});
     Wait(0.6);

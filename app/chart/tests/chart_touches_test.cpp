@@ -124,13 +124,13 @@ TEST_F(TouchesTest, MovesKeepTheCrossHairsLineCurrentFromAnAnswerOnAnotherThread
     Wait(0.5);
     auto buoy = std::make_shared<OrviItem>();
     buoy->itemType = kOrviItemChartFeature;
-    buoy->shortDescription = "Green buoy";
+    buoy->itemName = "Green buoy";
     fakes_->quickInfo->answer = buoy;
     fakes_->quickInfo->answerOnOtherThread = true;
     driver_->drag({100, 600}, {120, 600});
     Wait(0.1);
     ASSERT_TRUE(chart_->crosshair()->quickItem());
-    EXPECT_EQ(chart_->crosshair()->quickItem()->shortDescription, "Green buoy");
+    EXPECT_EQ(chart_->crosshair()->quickItem()->shortDescription(), "Green buoy");
     EXPECT_FALSE(chart_->crosshair()->quicklyInfoView().isHidden());
 }
 

@@ -15,7 +15,7 @@ std::shared_ptr<OrviItem> Item(std::int32_t type, std::string title,
                                std::optional<std::int32_t> feature = std::nullopt) {
     auto item = std::make_shared<OrviItem>();
     item->itemType = type;
-    item->shortDescription = std::move(title);
+    item->itemName = std::move(title);
     item->featureId = feature;
     item->iconImage = host::Image::filled(20, 20, host::Color::rgba(1, 0, 0));
     return item;
@@ -134,7 +134,7 @@ TEST_F(CrossHairTest, TheUpIconOpensTheItemsDetailsOrTellsOfMissingTrackDetails)
     chart_->crossHairDidSelectUpIconReferredToItem(Item(kOrviItemMarker, "Home"));
     Wait(0.5);
     EXPECT_EQ(fakes_->screens->log.calls(),
-              std::vector<std::string>{"viewcontrollerForOrviItem()"});
+              std::vector<std::string>{"viewcontrollerForOrviItem(Home)"});
     EXPECT_EQ(chart_->crosshair()->alpha(), 0);
     fakes_->screens->details = nullptr;
     chart_->crossHairDidSelectUpIconReferredToItem(Item(kOrviItemRoute, "Legs"));

@@ -168,7 +168,7 @@ void ChartViewCrossHair::setQuicklyInfoWithGeopoint(const std::shared_ptr<OrviIt
     }
     bubble_->setHidden(false);
     quickItem_ = item->copy();
-    title_->setText(item->shortDescription);
+    title_->setText(item->shortDescription());
     title_->setTextColor(lumetta::Palette::white());
     const host::ImageRef icon = IconForItem(*item);
     image_->setImage(icon);
@@ -180,7 +180,7 @@ void ChartViewCrossHair::setQuicklyInfoWithGeopoint(const std::shared_ptr<OrviIt
                                    ? host::ContentMode::ScaleAspectFit
                                    : host::ContentMode::Center);
     }
-    const double t = OrviSizeWithFont(item->shortDescription, title_->font()).width;
+    const double t = OrviSizeWithFont(item->shortDescription(), title_->font()).width;
     const double p = icon ? 50 : 16;
     const double w = std::min(t + p, kMaxBubbleWidth);
     const host::Rect old = bubble_->frame();
