@@ -54,6 +54,12 @@ bool OrvFeatureDetailedInfo::InitializeAll(const UNI::String& url) {
     UNI::String chartPart;
     UNI::String ugcPart;
     OrvUGCurl::SplitUrl(url, chartPart, ugcPart);
+    // An address of neither a chart object nor a community record names no
+    // feature: it has no details.
+    if (chartPart.empty() && ugcPart.empty()) {
+        SetUrl(url.toUtf8());
+        return false;
+    }
     bool ok = false;
     if (chartPart.empty() || Initialize(chartPart)) ok = InitializeUgc(ugcPart);
     SetUrl(url.toUtf8());

@@ -24,8 +24,8 @@ public:
     static SPEED_LIMIT_TYPES TranslateSpeedLimitType(int chartKind);
     // The text of the limit of `type` in an area's information text; false,
     // output untouched, when it holds none.
-    static bool GetSpeedLimitStringFromText(const UNI::String& information,
-                                            SPEED_LIMIT_TYPES type, UNI::String& limit);
+    static bool GetSpeedLimitStringFromText(const UNI::String& information, SPEED_LIMIT_TYPES type,
+                                            UNI::String& limit);
 };
 
 }  // namespace Orvane

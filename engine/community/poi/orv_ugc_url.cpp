@@ -4,8 +4,7 @@
 
 namespace Orvane {
 
-OrvUGCurl::OrvUGCurl(const UNI::String& fileName, int32_t category, int64_t handle,
-                     int32_t status)
+OrvUGCurl::OrvUGCurl(const UNI::String& fileName, int32_t category, int64_t handle, int32_t status)
     : OrvFeatureURL(fileName, category, 0) {
     SetAttrib(kRecordHandle, handle);
     SetAttrib(kRecordStatus, status);

@@ -144,10 +144,8 @@ TEST(FeatureRecord, ShortDescriptionsOfDepths) {
         const char* shortText;
     };
     const Case kCases[] = {
-        {42, "Depth contour (10 m)", "10 m"},
-        {41, "Depth area (2 - 5 m)", "2 - 5 m"},
-        {41, "Depth area", "Depth area"},
-        {136, "Sounding (3.5 m) (drying)", "3.5 m) (drying"},
+        {42, "Depth contour (10 m)", "10 m"}, {41, "Depth area (2 - 5 m)", "2 - 5 m"},
+        {41, "Depth area", "Depth area"},     {136, "Sounding (3.5 m) (drying)", "3.5 m) (drying"},
         {17, "Buoy (red)", "Buoy (red)"},
     };
     for (const Case& c : kCases) {
@@ -166,9 +164,9 @@ TEST(FeatureRecord, MoreDetailsByCategory) {
         bool more;
         bool expected;
     };
-    const Case kCases[] = {{264, true, false}, {0, true, false},  {1, true, true},
-                           {1, false, false},  {3, true, false},  {160, true, false},
-                           {199, true, false}, {200, true, true}, {255, true, false},
+    const Case kCases[] = {{264, true, false}, {0, true, false},   {1, true, true},
+                           {1, false, false},  {3, true, false},   {160, true, false},
+                           {199, true, false}, {200, true, true},  {255, true, false},
                            {258, true, true},  {258, false, false}};
     for (const Case& c : kCases) {
         OrvFeatureInfo info;

@@ -58,8 +58,8 @@ TEST(RetailProduct, PricesRoundToTheNearestThousandth) {
     };
     // 1.009 is 1008.99999... thousandths in binary: truncation lost one.
     const Case kCases[] = {{"1.009", 1009, "1.009"}, {"1.2345", 1234, "1.234"},
-                           {"0", 0, "0.000"},       {"2147483.647", 2147483647, "2147483.647"},
-                           {"0.0004", 0, "0.000"},  {"0.0006", 1, "0.001"}};
+                           {"0", 0, "0.000"},        {"2147483.647", 2147483647, "2147483.647"},
+                           {"0.0004", 0, "0.000"},   {"0.0006", 1, "0.001"}};
     for (const Case& c : kCases) {
         OrvRetailProduct product;
         ASSERT_TRUE(product.Decode(UNI::String(std::string("GAS: ") + c.price + " on 2021-05-04")))
@@ -154,8 +154,7 @@ TEST(PriceList, DecodeMergesByKey) {
     EXPECT_EQ(list.GetCount(), 2);
     ASSERT_TRUE(list.Decode(UNI::String("GAS: 2.000 EUR on 2021-05-05")));
     EXPECT_EQ(list.GetCount(), 2);
-    EXPECT_EQ(list.Encode().toUtf8(),
-              "GAS: 2.000 EUR on 2021-05-05; DIESEL: 1.500 on 2021-05-04");
+    EXPECT_EQ(list.Encode().toUtf8(), "GAS: 2.000 EUR on 2021-05-05; DIESEL: 1.500 on 2021-05-04");
 }
 
 TEST(PriceList, SkipsWhatDoesNotDecodeAndRefusesEmptyText) {

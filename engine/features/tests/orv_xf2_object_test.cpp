@@ -150,7 +150,6 @@ TEST_F(ChartObjectTest, NamesAndCategories) {
     EXPECT_EQ(lift->GetCategory(), explainer.GetAttributeEnumText(kCATCON, 3).toUtf8());
     auto belt = Open(Url("belt conveyor"));
     EXPECT_EQ(belt->GetCategoryID(), kCONVYR);
-
 }
 
 TEST_F(ChartObjectTest, SoundingNamesByItsSentenceOnlyWhenTheCallerSaysSo) {
@@ -203,9 +202,8 @@ TEST(TrailValues, TypeBitsOfOnstrt) {
         std::vector<unsigned short> values;
         int type;
     };
-    const Case kCases[] = {{{1, 8}, 5},  {{5}, 0},      {{3}, 2},  {{6, 18}, 2},
-                           {{10}, 4},    {{22, 23}, 1}, {{}, 0},   {{1, 3, 8}, 7},
-                           {{255}, 0}};
+    const Case kCases[] = {{{1, 8}, 5},   {{5}, 0}, {{3}, 2},       {{6, 18}, 2}, {{10}, 4},
+                           {{22, 23}, 1}, {{}, 0},  {{1, 3, 8}, 7}, {{255}, 0}};
     for (const Case& c : kCases)
         EXPECT_EQ(OrvXF2Object::TrailTypeOf(c.values), c.type) << c.values.size();
 }
@@ -282,8 +280,7 @@ TEST(JoinSegment, FourOrientationsAndNoSharedEnd) {
          Pts({{0, 2}, {0, 1}, {0, 0}, {1, 0}})},
         {"start at end", Pts({{1, 0}, {2, 0}, {3, 0}}), true,
          Pts({{0, 0}, {1, 0}, {2, 0}, {3, 0}})},
-        {"end at end", Pts({{3, 0}, {2, 0}, {1, 0}}), true,
-         Pts({{0, 0}, {1, 0}, {2, 0}, {3, 0}})},
+        {"end at end", Pts({{3, 0}, {2, 0}, {1, 0}}), true, Pts({{0, 0}, {1, 0}, {2, 0}, {3, 0}})},
         {"no shared end", Pts({{5, 5}, {6, 6}}), false, line},
         {"one point at an end", Pts({{1, 0}}), true, line},
         {"one point elsewhere", Pts({{7, 7}}), false, line},
@@ -394,7 +391,8 @@ TEST_F(DescriptionTest, ALightGroupListsItsNameOnceInFront) {
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0].toUtf8(), explainer.GetExtendS57AttributeEncodingText(kOBJNAM).toUtf8());
     EXPECT_EQ(lines[1].toUtf8(), "Golden Gate 1");
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), UNI::String("Golden Gate 1")), 1) << Joined(lines);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), UNI::String("Golden Gate 1")), 1)
+        << Joined(lines);
     UNI::String sentence;
     ASSERT_TRUE(dynamic_cast<OrvXF2Object*>(object.get())->GetObjectDescription(sentence, true));
     const std::string text = sentence.toUtf8();
@@ -487,8 +485,10 @@ TEST_F(ChartObjectTest, FactoryByCategory) {
     // The record keeps the whole URL it was made from.
     EXPECT_EQ(chart->GetUrl(), beyond.Serialize().toUtf8());
 
-    // An unreadable address gives nothing.
+    // An unreadable address gives nothing, and an empty one names nothing.
     EXPECT_EQ(OrvFeatureDetailedInfo::CreateDetailedInfo(UNI::String("category=14")), nullptr);
+    EXPECT_EQ(OrvFeatureDetailedInfo::CreateDetailedInfo(UNI::String()), nullptr);
+    EXPECT_EQ(OrvFeatureDetailedInfo::CreateDetailedInfo(UNI::String(" ")), nullptr);
 }
 
 TEST_F(ChartObjectTest, ProviderDropsItsDetailsToAPlainRecord) {

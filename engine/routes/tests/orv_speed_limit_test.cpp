@@ -21,8 +21,8 @@ TEST(SpeedLimitType, KindsOneToSevenShiftDownAndTheRestAreFive) {
 
 TEST(SpeedLimitText, FindsNoneAndLeavesTheOutput) {
     UNI::String limit("kept");
-    EXPECT_FALSE(OrvSpeedLimit::GetSpeedLimitStringFromText(
-        UNI::String("Speed limit 5 kn"), Orvane::kSpeedLimitType0, limit));
+    EXPECT_FALSE(OrvSpeedLimit::GetSpeedLimitStringFromText(UNI::String("Speed limit 5 kn"),
+                                                            Orvane::kSpeedLimitType0, limit));
     EXPECT_EQ(limit.toUtf8(), "kept");
 }
 

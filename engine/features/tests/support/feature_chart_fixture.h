@@ -55,10 +55,13 @@ struct Named {
 
 inline std::map<std::string, Named> Objects() {
     return {
-        {"buoy", {kNavaidLayer, 0}},       {"topmark", {kNavaidLayer, 1}},
-        {"light", {kNavaidLayer, 2}},      {"wreck unnamed", {kWreckLayer, 0}},
+        {"buoy", {kNavaidLayer, 0}},
+        {"topmark", {kNavaidLayer, 1}},
+        {"light", {kNavaidLayer, 2}},
+        {"wreck unnamed", {kWreckLayer, 0}},
         {"sounding", {kSoundingLayer, 0}},
-        {"sounding 3.5", {kSoundingLayer, 1}}, {"contour fathoms", {kFathomContourLayer, 0}},
+        {"sounding 3.5", {kSoundingLayer, 1}},
+        {"contour fathoms", {kFathomContourLayer, 0}},
         {"contour fathoms 2", {kFathomContourLayer, 1}},
         {"chair lift", {kLiftLayer, 0}},
         {"belt conveyor", {kLiftLayer, 1}},
@@ -72,8 +75,8 @@ inline chartwriter::Feature PointAt(uint8_t cls, int px, int py, bool moreParts 
 }
 
 inline chartwriter::Feature SoundingAt(int px, int py, uint16_t decimetres) {
-    chartwriter::Feature f = searchfixture::Point(kSOUNDG, searchfixture::Metres(px, py),
-                                                  chartwriter::kPointValue);
+    chartwriter::Feature f =
+        searchfixture::Point(kSOUNDG, searchfixture::Metres(px, py), chartwriter::kPointValue);
     f.value = decimetres;
     return f;
 }
@@ -86,24 +89,21 @@ inline chartwriter::ChartSpec FeatureChart() {
     chartwriter::MapSpec map = searchfixture::SearchMap();
     spec.info.extents = {map.x1, map.y1, map.x2, map.y2};
     map.layers = {
-        MakeLayer(kNavaidLayer,
-                  {{PointAt(kBOYLAT, 100, 100, true), {Num(kCATLAM, 1)}},
-                   {PointAt(kTOPMAR, 100, 100, true), {}},
-                   {PointAt(kLIGHTS, 100, 100), {}}}),
+        MakeLayer(kNavaidLayer, {{PointAt(kBOYLAT, 100, 100, true), {Num(kCATLAM, 1)}},
+                                 {PointAt(kTOPMAR, 100, 100, true), {}},
+                                 {PointAt(kLIGHTS, 100, 100), {}}}),
         MakeLayer(kWreckLayer, {{PointAt(kWRECKS, 320, 300), {}}}),
         MakeLayer(kSoundingLayer, {{SoundingAt(60, 180, 30), {}}, {SoundingAt(70, 180, 35), {}}}),
         // Unit bits 2: the layer's values are fathoms.
-        MakeLayer(kFathomContourLayer,
-                  {{searchfixture::Line(spec, kDEPCNT, {{20, 400}, {200, 400}}),
-                    {Num(kVALDCO, 5)}},
-                   {searchfixture::Line(spec, kDEPCNT, {{200, 400}, {300, 450}}),
-                    {Num(kVALDCO, 5)}}},
-                  2),
-        MakeLayer(kLiftLayer,
-                  {{searchfixture::Line(spec, kCONVYR, {{800, 800}, {900, 900}}),
-                    {Num(kCATCON, 3)}},
-                   {searchfixture::Line(spec, kCONVYR, {{800, 900}, {900, 1000}}),
-                    {Num(kCATCON, 2)}}}),
+        MakeLayer(
+            kFathomContourLayer,
+            {{searchfixture::Line(spec, kDEPCNT, {{20, 400}, {200, 400}}), {Num(kVALDCO, 5)}},
+             {searchfixture::Line(spec, kDEPCNT, {{200, 400}, {300, 450}}), {Num(kVALDCO, 5)}}},
+            2),
+        MakeLayer(
+            kLiftLayer,
+            {{searchfixture::Line(spec, kCONVYR, {{800, 800}, {900, 900}}), {Num(kCATCON, 3)}},
+             {searchfixture::Line(spec, kCONVYR, {{800, 900}, {900, 1000}}), {Num(kCATCON, 2)}}}),
     };
     spec.maps = {map};
     return spec;
