@@ -51,10 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint32_t feature = Word(data + 4);
     const uint32_t map = Word(data + 8) & 0xFF;
     const uint32_t category = (Word(data + 8) >> 8) & 0x1FF;
-    const std::string url =
-        Orvane::OrvXF2URL(UNI::String(path), static_cast<int32_t>(category), 88,
-                          static_cast<int32_t>(map), layer, feature, 0)
-            .Text();
+    const std::string url = Orvane::OrvXF2URL(UNI::String(path), static_cast<int32_t>(category), 88,
+                                              static_cast<int32_t>(map), layer, feature, 0)
+                                .Text();
     {
         Orvane::OrvXF2Object object;
         if (object.Initialize(UNI::String(url + " " + url))) {
