@@ -146,6 +146,32 @@ PltkChartCtx ChartContext(OrvContext& context, int chartHandle, const std::strin
     return ctx;
 }
 
+// The quick info calls in here in the middle of its walk over the drawer's
+// own map context: what the explanation sets in that context is put back.
+class MapContextKeeper {
+public:
+    explicit MapContextKeeper(OrvContext& context) : mMap(context.GetMapContext()) {
+        if (mMap == nullptr) return;
+        mChartId = mMap->record.pos.chartId;
+        mMapIndex = mMap->map.mapIndex;
+        mLevel = mMap->chartView.chartLevel;
+    }
+    ~MapContextKeeper() {
+        if (mMap == nullptr) return;
+        mMap->record.pos.chartId = mChartId;
+        mMap->map.mapIndex = mMapIndex;
+        mMap->chartView.chartLevel = mLevel;
+    }
+    MapContextKeeper(const MapContextKeeper&) = delete;
+    MapContextKeeper& operator=(const MapContextKeeper&) = delete;
+
+private:
+    MapContext2_tag* mMap;
+    decltype(MapContext2_tag{}.record.pos.chartId) mChartId{};
+    decltype(MapContext2_tag{}.map.mapIndex) mMapIndex{};
+    decltype(MapContext2_tag{}.chartView.chartLevel) mLevel{};
+};
+
 // The object addresses of a feature URL, without the community-record
 // address that may follow them.
 std::vector<UNI::String> ChartUrls(const UNI::String& url) {
@@ -687,6 +713,7 @@ bool OrvXF2Object::LoadBaseInfo(OrvContext& context, int chartHandle, const UNI:
     info.mPosition = at;
     info.mGeoPosition = at;
 
+    const MapContextKeeper keep(context);
     const PltkChartCtx ctx = ChartContext(context, chartHandle, Language(), 1);
     OrvLucidor explainer;
     explainer.SetLanguage(ExplanationLanguageCode());
@@ -840,6 +867,7 @@ bool OrvXF2Object::LoadIconInfo(OrvContext& context, int chartHandle, const UNI:
                                 OrvFeatureInfo& info) {
     PltkLegendInfo legend;
     try {
+        const MapContextKeeper keep(context);
         const PltkChartCtx ctx = ChartContext(context, chartHandle, "EN", 1);
         OrvPltk renderer(0, 0, Velmarsh::Daz::Image::PixelFormat::Argb8888, true, 1);
         OrvGlobalSettings& settings = OrvGlobalSettings::GetInstance();
@@ -874,6 +902,7 @@ bool OrvXF2Object::LoadDescription(OrvContext& context, int chartHandle, bool na
     lines.clear();
     OrvLucidor explainer;
     explainer.SetLanguage(ExplanationLanguageCode());
+    const MapContextKeeper keep(context);
     const PltkChartCtx ctx = ChartContext(context, chartHandle, Language(), ExplanationDepthUnit());
 
     std::vector<OrvUGCData> sets;
