@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -174,6 +175,40 @@ TEST_F(ChartObjectTest, SoundingNamesByItsSentenceOnlyWhenTheCallerSaysSo) {
     EXPECT_FALSE(first.empty());
     // The position comes from the feature when none is given.
     EXPECT_EQ(info.GetGeoPositionX(), 60 * searchfixture::kPixelM);
+    OrvChart::GetInstance().ReleaseChart(context, slot);
+}
+
+TEST_F(ChartObjectTest, MoreDetailsWhenTheSentenceSaysMoreThanNameAndCategory) {
+    Orvane::OrvContext context;
+    const int slot = OrvChart::GetInstance().AddChart(context, UNI::String(path_), 1,
+                                                      Orvane::DataOrigin::Installed, false);
+    ASSERT_GE(slot, 0);
+    const int handle = OrvChart::GetInstance().GetChartHandle(context, slot, 0);
+    // The drawer calls in the middle of its own walk: its map context keeps
+    // the chart it was on.
+    context.GetMapContext()->record.pos.chartId = 4321;
+
+    // The first line comes back whatever the answer.
+    UNI::String line;
+    OrvXF2Object::HasMoreDetails(context, handle, UNI::String(Url("wreck unnamed")),
+                                 UNI::String("zzz"), UNI::String(), line);
+    ASSERT_FALSE(line.empty());
+    // A sentence of nothing but the category (or the name), blanks, stops
+    // and brackets says no more.
+    const std::string category = line.toUtf8();
+    EXPECT_FALSE(OrvXF2Object::HasMoreDetails(context, handle, UNI::String(Url("wreck unnamed")),
+                                              UNI::String(category), UNI::String(), line));
+    // The same as a name, in other letter case.
+    std::string upper = category;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_FALSE(OrvXF2Object::HasMoreDetails(context, handle, UNI::String(Url("wreck unnamed")),
+                                              UNI::String(), UNI::String(upper), line));
+    // The buoy's sentence tells of its light.
+    const std::string buoy = Url("buoy") + " " + Url("topmark") + " " + Url("light");
+    EXPECT_TRUE(OrvXF2Object::HasMoreDetails(context, handle, UNI::String(buoy),
+                                             UNI::String(Open(Url("buoy"))->GetCategory()),
+                                             UNI::String(), line));
+    EXPECT_EQ(context.GetMapContext()->record.pos.chartId, 4321u);
     OrvChart::GetInstance().ReleaseChart(context, slot);
 }
 
