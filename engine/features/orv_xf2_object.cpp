@@ -26,6 +26,7 @@
 #include "engine/foundation/orv_generic_exception.h"
 #include "engine/foundation/settings/orv_global_settings.h"
 #include "engine/foundation/text/orv_localization_manager.h"
+#include "engine/foundation/text/orv_text_utils.h"
 #include "engine/portrayal/lucidor_ruler.h"
 #include "engine/portrayal/orv_lucidor.h"
 #include "engine/portrayal/orv_pltk.h"
@@ -825,9 +826,30 @@ bool OrvXF2Object::LoadBaseInfo(OrvContext& context, int chartHandle, const UNI:
             if (!first.empty() && first.back() == '.') first.pop_back();
             info.SetName(first);
         }
+    } else if (categoryOnEntry == kANNOTE) {
+        // An annotation's text may run over several lines of which the
+        // first ones (as many as its display says) are the name.
+        const std::string text = valueText(kOBJNAM);
+        if (!text.empty()) {
+            annotedisplay2_tag display{};
+            UNI::String head(text);
+            if (ctx.map != nullptr &&
+                GetAnnoteAttributesFromAteDspWithLock(ctx.map, ctx.resource, &feature, &display) ==
+                    1 &&
+                display.headerLines != 0) {
+                UNI::String tail;
+                SplitAfterNthLine(
+                    UNI::String(text),
+                    static_cast<unsigned char>(std::clamp(display.headerLines, 0, 255)), head,
+                    tail);
+            }
+            UNI::String capitalised;
+            CapitalizeUTF8(head, capitalised);
+            info.SetName(capitalised.toUtf8());
+        }
     } else {
         std::string name = valueText(kOBJNAM);
-        if (name.empty() && feature.cls != kANNOTE) name = valueText(kFUNCTN);
+        if (name.empty()) name = valueText(kFUNCTN);
         if (!name.empty()) {
             UNI::String capitalised;
             CapitalizeUTF8(UNI::String(name), capitalised);
