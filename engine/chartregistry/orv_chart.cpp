@@ -1,10 +1,13 @@
 #include "engine/chartregistry/orv_chart.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iterator>
 #include <new>
+#include <system_error>
 
 #include "engine/chartlib/cache/ch2_cache.h"
 #include "engine/chartlib/reader/ch2_chart_info.h"
@@ -599,5 +602,57 @@ int OrvChart::CloseOpenedFiles() {
 }
 
 void ChartRegistryInternal::SetChartWatcher(ChartWatcher* watcher) { gWatcher.store(watcher); }
+
+namespace {
+
+// The absolute, normalised form of a path with the links of its existing
+// part resolved; empty for a relative or empty path.
+std::string NormalisedPath(const std::string& text) {
+    if (text.empty() || text.front() != '/') return std::string();
+    std::error_code error;
+    const std::filesystem::path resolved =
+        std::filesystem::weakly_canonical(std::filesystem::path(text), error);
+    if (error) return std::filesystem::path(text).lexically_normal().string();
+    return resolved.lexically_normal().string();
+}
+
+std::string AsFolder(std::string path) {
+    if (!path.empty() && path.back() != '/') path += '/';
+    return path;
+}
+
+}  // namespace
+
+bool OrvChart::AddChartFolder(const UNI::String& folder) {
+    const std::string normalised = AsFolder(NormalisedPath(folder.toUtf8()));
+    if (normalised.empty()) return false;
+    std::lock_guard<std::mutex> lock(mMutex);
+    if (std::find(mChartFolders.begin(), mChartFolders.end(), normalised) == mChartFolders.end())
+        mChartFolders.push_back(normalised);
+    return true;
+}
+
+bool OrvChart::RemoveChartFolder(const UNI::String& folder) {
+    const std::string normalised = AsFolder(NormalisedPath(folder.toUtf8()));
+    std::lock_guard<std::mutex> lock(mMutex);
+    const auto it = std::find(mChartFolders.begin(), mChartFolders.end(), normalised);
+    if (it == mChartFolders.end()) return false;
+    mChartFolders.erase(it);
+    return true;
+}
+
+bool OrvChart::IsChartFileAllowed(const UNI::String& path) const {
+    if (path.empty()) return false;
+    const std::string normalised = NormalisedPath(path.toUtf8());
+    std::lock_guard<std::mutex> lock(mMutex);
+    if (mDataSet.count(path) != 0) return true;
+    if (normalised.empty()) return false;
+    if (mDataSet.count(UNI::String(normalised)) != 0) return true;
+    for (const std::string& folder : mChartFolders) {
+        if (normalised.size() > folder.size() && normalised.compare(0, folder.size(), folder) == 0)
+            return true;
+    }
+    return false;
+}
 
 }  // namespace Orvane

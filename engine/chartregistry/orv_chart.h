@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "engine/chartregistry/orv_chart_types.h"
@@ -133,6 +134,17 @@ public:
     // folder, else the layer's image folder, else the chart folder itself.
     UNI::String GetImageryFolder(OrvContext& context, const UNI::String& chartFolder) const;
 
+    // Folders whose chart files may be opened from a feature's address. A
+    // folder is kept in its normalised absolute form; adding it again
+    // counts nothing more. False for an empty or relative folder.
+    bool AddChartFolder(const UNI::String& folder);
+    bool RemoveChartFolder(const UNI::String& folder);
+    // Whether a chart file named by outside text (an address from a record,
+    // a link or community data) may be opened: the data set holds it, or
+    // its normalised absolute path (links resolved as far as they exist)
+    // lies inside a registered chart folder.
+    bool IsChartFileAllowed(const UNI::String& path) const;
+
     // Closes the files the read cache holds open (they reopen on the next
     // read); answers how many were closed.
     int CloseOpenedFiles();
@@ -212,6 +224,7 @@ private:
     std::map<int, OpenFile> mOpenFiles;                               // by chart id
     std::list<OrvLoadedChart*> mParked;                               // oldest first
     std::map<UNI::String, ImageryLayer> mImageryLayers;               // by name
+    std::vector<std::string> mChartFolders;                           // normalised, ending in "/"
 };
 
 }  // namespace Orvane

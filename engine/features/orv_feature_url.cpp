@@ -2,7 +2,6 @@
 
 #include "engine/community/poi/orv_hlc_manager.h"
 #include "engine/features/orv_feature_info.h"
-#include "engine/portrayal/pltk_legend.h"
 
 namespace Orvane {
 
@@ -61,10 +60,6 @@ bool OrvHLCObject::LoadBaseInfo(const IHLCMarker& marker, const UNI::String& url
     info.SetUrl(url.toUtf8());
     info.SetCategoryID(kCommunityCategory);
     return true;
-}
-
-void OrvFeatureInfo::SetIconInfo(const PltkLegendInfo& legend) {
-    mLegend = std::make_shared<const PltkLegendInfo>(legend);
 }
 
 }  // namespace Orvane

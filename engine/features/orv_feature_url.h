@@ -15,7 +15,9 @@ namespace Orvane {
 class IHLCMarker;
 class OrvFeatureInfo;
 
-// Keys "filename", "category" and "code" (for a chart object its layer
+// Keys "filename", "category" and "code" (serialised in that key order:
+// category, code, filename; a missing number reads as 0, a missing text as
+// empty) (for a chart object its layer
 // code, for other kinds their own index). A feature that gathers several
 // chart objects carries their addresses separated by single blanks, the
 // master first; percent-encoding never leaves a blank inside one address,
@@ -34,6 +36,9 @@ public:
     int32_t GetIndex() const { return GetIntAttrib(kCodeId); }
     int32_t GetCategoryID() const { return GetCategory(); }
     int32_t GetCodeID() const { return GetIndex(); }
+    void SetFileName(const UNI::String& name) { SetAttrib(kFileName, name); }
+    void SetCategoryID(int32_t id) { SetAttrib(kCategoryId, id); }
+    void SetCodeID(int32_t code) { SetAttrib(kCodeId, code); }
     std::string Text() const { return Serialize().toUtf8(); }
 };
 
@@ -52,6 +57,12 @@ public:
               uint32_t layerOffset, uint32_t featureOffset, uint32_t featureOffset2);
 
     int64_t GetMapId() const { return GetLongAttrib(kMapId); }
+    int GetMapID() const { return static_cast<int>(GetLongAttrib(kMapId)); }
+    void GetFeatureOffsets(long& layerOffset, long& featureOffset, long& featureOffset2) const {
+        layerOffset = GetLongAttrib(kLayerOffset);
+        featureOffset = GetLongAttrib(kFeatureOffset);
+        featureOffset2 = GetLongAttrib(kFeatureOffset2);
+    }
     int64_t GetLayerOffset() const { return GetLongAttrib(kLayerOffset); }
     int64_t GetFeatureOffset() const { return GetLongAttrib(kFeatureOffset); }
     int64_t GetFeatureOffset2() const { return GetLongAttrib(kFeatureOffset2); }

@@ -93,6 +93,12 @@ bool OrvUGCRecord::CreateFeature(int /*handle*/, OrvFeatureInfo& info) const {
     return true;
 }
 
+void OrvUGCRecord::InitializeFeature(OrvFeatureInfo& info) const {
+    if (status == kUgcCreate) CreateFeature(0, info);
+    info.SetUgcStatus(status);
+    info.SetPartnerCode(GetPartnerCode());
+}
+
 bool OrvUGCRecord::LinkToFeature(int /*handle*/, OrvFeatureInfo& info) const {
     if (status == kUgcCreate || status == kUgcInvalid) return false;
     return static_cast<int32_t>(info.mPosition.x) == x &&
@@ -169,6 +175,56 @@ bool OrvUGCCallback::CreateFeature(const OrvUGCRecord& record, int handle, void*
     if (create == nullptr || create->info == nullptr) return false;
     create->created = record.CreateFeature(handle, *create->info);
     return !create->created;
+}
+
+bool OrvUGCManager::ProcessRecord(int64_t handle, UgcRecordProc proc, void* user) {
+    std::lock_guard<std::mutex> guard(mMutex);
+    if (handle < 0 || static_cast<uint64_t>(handle) >= mRecords.size() || proc == nullptr)
+        return false;
+    proc(mRecords[static_cast<std::size_t>(handle)], static_cast<int>(handle), user);
+    return true;
+}
+
+bool OrvUGCCallback::InitializeFeature(const OrvUGCRecord& record, int, void* data) {
+    auto* init = static_cast<InitializeData*>(data);
+    if (init == nullptr || init->info == nullptr) return false;
+    if (init->data != nullptr) *init->data = record.objects;
+    record.InitializeFeature(*init->info);
+    init->found = true;
+    return false;
+}
+
+bool OrvUGCCallback::CopyData(const OrvUGCRecord& record, int, void* data) {
+    if (auto* sets = static_cast<std::vector<OrvUGCData>*>(data)) *sets = record.objects;
+    return true;
+}
+
+bool OrvUGCCallback::GetInfo(const OrvUGCRecord& record, int, void* data) {
+    auto* info = static_cast<InfoData*>(data);
+    if (info == nullptr) return false;
+    info->text = record.text;
+    info->dateTime = record.dateTime;
+    info->hasDate = record.hasDate;
+    info->rating = record.rating < 0 ? -1.0f : static_cast<float>(record.rating) / 10.0f;
+    info->ratingsCount = record.ratingsCount;
+    info->reviewsCount = record.reviewsCount;
+    info->filled = true;
+    return false;
+}
+
+int OrvUGCcatalog::GetCategoryID(int, int) { return 0; }
+
+bool OrvUGCcatalog::IsObjectAllowedForReview(const OrvFeatureInfo& info) {
+    if (!info.IsSelectable()) return false;
+    switch (info.GetCategoryID()) {
+        case 2:
+        case OrvFeatureInfo::PORT_ID:
+        case OrvFeatureInfo::HUT_ID:
+        case OrvFeatureInfo::RESORT_ID:
+            return true;
+        default:
+            return false;
+    }
 }
 
 }  // namespace Orvane

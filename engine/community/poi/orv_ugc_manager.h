@@ -12,6 +12,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/foundation/utl_date_time.h"
 #include "engine/platform/uni/uni_string.h"
 
 namespace Orvane {
@@ -37,7 +38,12 @@ public:
     static constexpr int kInteger = 2;
     static constexpr int kText = 4;
 
+    // A slave's state in its record: 1 present, 2 removed by the community.
+    static constexpr int kSlavePresent = 1;
+    static constexpr int kSlaveRemoved = 2;
+
     int objectCode = 0;
+    int slaveStatus = kSlavePresent;
     int32_t iconDx = 0;
     int32_t iconDy = 0;
 
@@ -73,11 +79,23 @@ public:
     int32_t y = 0;
     std::vector<OrvUGCData> objects;
     bool partner = false;  // written by the partner the catalogue names
+    // What the record says of itself: its text, when it was written (unset
+    // when `hasDate` is false), the rating byte (tenths; negative: none) and
+    // the counts of ratings and reviews.
+    UNI::String text;
+    Velmarsh::UTL::DateTime dateTime;
+    bool hasDate = false;
+    int8_t rating = -1;
+    int ratingsCount = 0;
+    int reviewsCount = 0;
 
     int FirstCode() const { return objects.empty() ? 0 : objects.front().objectCode; }
     PartnerCode GetPartnerCode() const;
     // Fills position, category id and name (OBJNAM) of a created record.
     bool CreateFeature(int handle, OrvFeatureInfo& info) const;
+    // Applies the record to the feature: its community status, and for a
+    // created record its position, category id and name as CreateFeature.
+    void InitializeFeature(OrvFeatureInfo& info) const;
     // True when the record changes the feature of that information (same
     // position in whole metres).
     bool LinkToFeature(int handle, OrvFeatureInfo& info) const;
@@ -101,6 +119,9 @@ public:
                             void* user, bool all, ChartDataFilter filter, int statusMask,
                             const UNI::String& name);
     static bool PassesFilter(int objectCode, ChartDataFilter filter);
+    // Calls `proc` once, under the manager's mutex, for the record of that
+    // handle (its record number); false when there is none.
+    bool ProcessRecord(int64_t handle, UgcRecordProc proc, void* user);
 
     // Test hooks (community test-support library): records in memory.
     void AddRecordForTests(const OrvUGCRecord& record);
@@ -118,6 +139,12 @@ public:
     // catalogue is loaded).
     static bool GetBilboardUgcAllowed(int objectCode);
     static void SetBilboardUgcAllowedForTests(int objectCode, bool allowed);
+    // The category id of a cell of the catalogue's editor table; 0 outside
+    // it (the table comes with the community catalogue: none until then).
+    static int GetCategoryID(int row, int column);
+    // Selectable features of category 2, ports, huts and resorts. Points of
+    // interest join by their service category once the catalogue is loaded.
+    static bool IsObjectAllowedForReview(const OrvFeatureInfo& info);
     static void ClearForTests();
 };
 
@@ -130,6 +157,29 @@ public:
     };
     // Creates the record's feature into data->info; false (stop) once created.
     static bool CreateFeature(const OrvUGCRecord& record, int handle, void* data);
+
+    // Data of InitializeFeature: the feature the record is applied to, the
+    // record's sets copied out, and whether the record was met.
+    struct InitializeData {
+        OrvFeatureInfo* info = nullptr;
+        std::vector<OrvUGCData>* data = nullptr;
+        bool found = false;
+    };
+    static bool InitializeFeature(const OrvUGCRecord& record, int handle, void* data);
+    // Copies the record's sets (master first) into the std::vector<OrvUGCData>
+    // given as data; continues.
+    static bool CopyData(const OrvUGCRecord& record, int handle, void* data);
+
+    struct InfoData {
+        UNI::String text;
+        Velmarsh::UTL::DateTime dateTime;
+        bool hasDate = false;
+        float rating = -1.0f;
+        int ratingsCount = 0;
+        int reviewsCount = 0;
+        bool filled = false;
+    };
+    static bool GetInfo(const OrvUGCRecord& record, int handle, void* data);
 };
 
 }  // namespace Orvane

@@ -198,8 +198,9 @@ TEST_F(QuickInfoTest, CategoryTextAndMoreDetails_FromTheObjectsDescription) {
     EXPECT_FALSE(described.GetCategory().empty());
     // Its category and colour say more than a name would.
     EXPECT_TRUE(described.GetMore());
-    // The chart holds no text resources, so no name.
-    EXPECT_TRUE(described.GetName().empty());
+    // The chart holds no text resources, so no name: the record answers
+    // with its category.
+    EXPECT_EQ(described.GetName(), described.GetCategory());
     const std::string buoyCategory = described.GetCategory();
     // A sounding of a layer without attributes has nothing more to tell.
     ASSERT_EQ(At(60, 180), std::vector<int>{kSOUNDG});

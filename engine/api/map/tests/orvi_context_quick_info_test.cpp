@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,8 +14,10 @@
 #include "engine/api/map/orvi_context.h"
 #include "engine/chartregistry/orv_chart.h"
 #include "engine/chartregistry/tests/support/orv_chart_cache_test_hooks.h"
+#include "engine/features/orv_feature_detailed_info.h"
 #include "engine/features/orv_feature_filter.h"
 #include "engine/features/orv_feature_info.h"
+#include "engine/features/orv_xf2_object.h"
 #include "engine/foundation/geo/orv_geo_point.h"
 #include "engine/foundation/worker/orv_list.h"
 #include "tests/support/temp_dir.h"
@@ -129,6 +133,44 @@ TEST_F(ContextQuickInfo, AFilterWithoutTheNavaidLayerFindsNothing) {
     const OrvGeoPoint point(kBuoyM, kBuoyM);
     EXPECT_FALSE(context_->orvDraw_QuickInfoInPoint(&point, 4000, &filter, &list_, true));
     EXPECT_TRUE(list_.empty());
+}
+
+TEST_F(ContextQuickInfo, TheFoundRecordOpensItsDetailsAndItsIcon) {
+    MakeDrawerOverTheChart();
+    const OrvGeoPoint point(kBuoyM, kBuoyM);
+    context_->orvDraw_QuickInfoInPoint(&point, 4000, nullptr, &list_);
+    ASSERT_EQ(list_.size(), 1u);
+    const OrvFeatureInfo& record = *list_.front();
+
+    // The record's URL opens the buoy's details from the chart the context
+    // loaded, in a slot of their own that goes with them.
+    const std::size_t callsBefore = Orvane::OrvChart::GetInstance().GetCallsForTests().size();
+    {
+        std::unique_ptr<Orvane::OrvFeatureDetailedInfo> details(
+            Orvane::OrvFeatureDetailedInfo::CreateDetailedInfo(UNI::String(record.GetUrl())));
+        ASSERT_NE(details, nullptr);
+        EXPECT_EQ(details->GetCategoryID(), kBOYLAT);
+        EXPECT_EQ(details->GetCategory(), record.GetCategory());
+        auto* object = dynamic_cast<Orvane::OrvXF2Object*>(details.get());
+        ASSERT_NE(object, nullptr);
+        UNI::String sentence;
+        ASSERT_TRUE(object->GetObjectDescription(sentence, false));
+        EXPECT_FALSE(sentence.empty());
+        std::vector<UNI::String> lines;
+        object->GetAttributeDetails(lines, false);
+        EXPECT_EQ(lines.size() % 2, 0u);
+    }
+    const auto calls = Orvane::OrvChart::GetInstance().GetCallsForTests();
+    ASSERT_GE(calls.size(), callsBefore + 2);
+    EXPECT_EQ(calls[callsBefore].kind, Orvane::OrvChart::CallForTests::Add);
+    EXPECT_EQ(calls.back().kind, Orvane::OrvChart::CallForTests::Release);
+
+    // Its icon is written as a PNG file that pngcheck accepts.
+    UNI::String name;
+    ASSERT_TRUE(record.CreateIconFile(UNI::String(dir_.path().string()), name, 2));
+    const std::string icon = (dir_.path() / name.toUtf8()).string();
+    ASSERT_TRUE(std::filesystem::is_regular_file(icon));
+    EXPECT_EQ(std::system(("pngcheck -q '" + icon + "' > /dev/null 2>&1").c_str()), 0);
 }
 
 }  // namespace context_quick_info

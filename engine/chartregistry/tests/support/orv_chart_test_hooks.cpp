@@ -115,6 +115,7 @@ void OrvChart::ClearForTests() {
     recorder.corners.clear();
     recorder.failures.clear();
     recorder.calls.clear();
+    mChartFolders.clear();
 }
 
 void OrvChart::CloseParkedChartsForTests() {
