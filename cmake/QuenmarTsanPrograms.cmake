@@ -45,8 +45,6 @@ set(QUENMAR_TSAN_PROGRAMS
   downloads_tests
   # The loopback test server every network test starts.
   testsupport_tests
-  # The archive reader's threads syncing the unpacked files.
-  host_archive_tests
 )
 
 # quenmar_tsan_label(<program> <tests>...): the label of the tests of a

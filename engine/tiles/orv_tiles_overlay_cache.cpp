@@ -174,6 +174,11 @@ OrvTilesOverlayCache::OrvTilesOverlayCache(const std::string& path) {
     sqlite3_exec(mDb, kSchema, nullptr, nullptr, nullptr);
     Commit();
     sqlite3_exec(mDb, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
+    // Pages are read through a map of the file rather than copied into the
+    // connection's cache: a selection over a large view touches more pages
+    // of the extents' index and the tile rows than that cache holds, and
+    // read them from the file again on every call.
+    sqlite3_exec(mDb, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
 }
 
 OrvTilesOverlayCache::~OrvTilesOverlayCache() {
@@ -378,28 +383,35 @@ std::vector<DazDescriptor> OrvTilesOverlayCache::GetDazDescriptors(const OrvGeoR
         query.Bind(2, xmin).Bind(3, ymin).Bind(4, xmax).Bind(5, ymax);
     }
     const double centreX = (xmin + xmax) / 2, centreY = (ymin + ymax) / 2;
-    std::vector<double> keys;
+    // Each row's key beside its place in the index's order: sorting the
+    // pairs puts equal keys in that order, as a stable sort by key would.
+    std::vector<std::pair<double, uint32_t>> keys;
+    if (!allWorld) {
+        out.reserve(mSelectionSizeHint);
+        keys.reserve(mSelectionSizeHint);
+    }
     while (query.Row()) {
         if (query.IsNull(1)) continue;
+        if (!allWorld) {
+            // The key of the ordered query, worked out here from the edges:
+            // the R*Tree hands them over as they are stored, while the
+            // expression cost the virtual machine more than the rest of the
+            // row.
+            keys.emplace_back(NearestKey(centreX, centreY, query.Real(5), query.Real(6),
+                                         query.Real(7), query.Real(8)),
+                              static_cast<uint32_t>(out.size()));
+        }
         out.push_back(DazFromRow(query));
-        if (allWorld) continue;
-        // The key of the ordered query, worked out here from the edges: the
-        // R*Tree hands them over as they are stored, while the expression
-        // cost the virtual machine more than the rest of the row.
-        keys.push_back(NearestKey(centreX, centreY, query.Real(5), query.Real(6), query.Real(7),
-                                  query.Real(8)));
     }
     query.Reset();
     if (!Statement(mDb, "COMMIT", mSelectionTransaction[1]).Done())
         sqlite3_exec(mDb, "ROLLBACK", nullptr, nullptr, nullptr);
     if (!allWorld) {
-        std::vector<size_t> order(out.size());
-        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-        std::stable_sort(order.begin(), order.end(),
-                         [&keys](size_t a, size_t b) { return keys[a] < keys[b]; });
+        mSelectionSizeHint = out.size();
+        std::sort(keys.begin(), keys.end());
         std::vector<DazDescriptor> sorted;
         sorted.reserve(out.size());
-        for (const size_t i : order) sorted.push_back(std::move(out[i]));
+        for (const auto& key : keys) sorted.push_back(std::move(out[key.second]));
         out = std::move(sorted);
     }
     return out;

@@ -11,6 +11,7 @@
 // file could not be opened answers empty lists, 0 and false. A write
 // transaction whose COMMIT fails is rolled back and answers false.
 
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -88,6 +89,9 @@ private:
     // Its "BEGIN TRANSACTION" and "COMMIT", kept as well: parsing them on
     // every selection cost more than the index search of a small view.
     sqlite3_stmt* mSelectionTransaction[2] = {nullptr, nullptr};
+    // The last area selection's size: the next one, usually of a view
+    // nearby, reserves as much room instead of growing its lists row by row.
+    std::size_t mSelectionSizeHint = 0;
     std::mutex mMutex;
 };
 

@@ -5,13 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <memory>
 #include <set>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "host/store/host_atomic_file.h"
@@ -22,7 +19,6 @@ namespace {
 constexpr unsigned long kMaxEntryNameBytes = 4096;
 constexpr std::size_t kReadChunkBytes = 64 * 1024;
 constexpr unsigned kHostUnix = 3;  // "made by" system of the upper byte
-constexpr std::size_t kSyncThreads = 8;
 
 struct ZipCloser {
     void operator()(void* zip) const { unzClose(zip); }
@@ -98,13 +94,18 @@ ZipStatus ListEntries(void* zip, const ZipOptions& options, std::vector<Entry>& 
 }
 
 // The unpacked files not yet in place: written and closed beside their
-// names, their writing-back started. Placing them syncs each one's data,
-// renames each onto its name and syncs each folder once, so that the
-// archive's files are as durable as if each had been synced and renamed on
-// its own. The writing-back of every file is under way before the first
-// sync waits, so the waits overlap instead of adding up, and only the
-// archive's own files are waited for (a sync of their whole file system
-// would wait for whatever else is being written to the disk as well).
+// names, their writing-back started. Placing them waits until each one's
+// data is on the disk, renames each onto its name and syncs each folder
+// once. The folder's sync commits the file system's journal, which holds
+// the files' sizes and blocks (recorded as their data was written back)
+// before the renames, in the order they were made, and flushes the disk's
+// cache ahead of its commit: the data written before it, the sizes and the
+// renames survive a power loss together, as if each file had been synced
+// and renamed on its own. Waiting for the writing-back asks nothing of the
+// journal or the disk's cache, so the archive costs one journal commit and
+// one cache flush instead of one per file, and only the archive's own files
+// are waited for (a sync of their whole file system would wait for whatever
+// else is being written to the disk as well).
 class PendingFiles {
 public:
     // Whether path, or a folder on its way, is the name of a pending file:
@@ -121,8 +122,9 @@ public:
         targets_.insert(writer->targetPath());
         writers_.push_back(std::move(writer));
     }
-    // False when a sync or a rename failed; the files before a failed
-    // rename are in place, those after it are removed.
+    // False when writing back, a rename or a folder's sync failed; the
+    // files before a failed rename are in place, those after it are
+    // removed.
     bool Place() {
         if (writers_.empty()) return true;
         std::set<std::string> folders;
@@ -131,15 +133,14 @@ public:
             const std::size_t slash = target.find_last_of('/');
             folders.insert(slash == std::string::npos ? "." : target.substr(0, slash + 1));
         }
-        bool ok = SyncAll();
+        bool ok = WrittenBack();
         for (auto& writer : writers_) {
             ok = ok && writer->Commit();
         }
         writers_.clear();
         targets_.clear();
         if (!ok) return false;
-        // The renames are durable once the folders' entries are on disk; a
-        // file system that cannot sync folders (EINVAL) has nothing to lose.
+        // A file system that cannot sync folders (EINVAL) has nothing to lose.
         for (const std::string& folder : folders) {
             const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
             if (fd < 0) return false;
@@ -151,26 +152,24 @@ public:
     }
 
 private:
-    // Syncs every temporary's data: false when one could not be. A few
-    // threads share the files, so that the disk's cache flushes of
-    // concurrent syncs are merged instead of made one after another.
-    bool SyncAll() const {
-        std::atomic<std::size_t> next{0};
-        std::atomic<bool> ok{true};
-        const auto work = [&] {
-            for (std::size_t i = next++; i < writers_.size() && ok.load(); i = next++) {
-                const int fd = ::open(writers_[i]->temporaryPath().c_str(), O_RDONLY | O_CLOEXEC);
-                if (fd < 0 || ::fdatasync(fd) != 0) ok = false;
-                if (fd >= 0) ::close(fd);
+    // Waits until every temporary's data is written back: false when one
+    // could not be. The writing-back of all of them was started as each was
+    // closed, so the waits overlap. A file system without ranged writing-back
+    // syncs the file instead.
+    bool WrittenBack() const {
+        constexpr unsigned kWriteAndWait =
+            SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
+        for (const auto& writer : writers_) {
+            const int fd = ::open(writer->temporaryPath().c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0) return false;
+            bool done = ::sync_file_range(fd, 0, 0, kWriteAndWait) == 0;
+            if (!done && (errno == EINVAL || errno == ENOSYS || errno == ESPIPE)) {
+                done = ::fdatasync(fd) == 0;
             }
-        };
-        const std::size_t helpers = std::min<std::size_t>(kSyncThreads, writers_.size()) - 1;
-        std::vector<std::thread> threads;
-        threads.reserve(helpers);
-        for (std::size_t t = 0; t < helpers; ++t) threads.emplace_back(work);
-        work();
-        for (std::thread& thread : threads) thread.join();
-        return ok.load();
+            ::close(fd);
+            if (!done) return false;
+        }
+        return true;
     }
 
     std::vector<std::unique_ptr<AtomicFileWriter>> writers_;

@@ -137,28 +137,62 @@ std::optional<DecodedPixels> DecodePNG(const std::uint8_t* data, std::size_t siz
     return out;
 }
 
+namespace {
+
+void PngAppend(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+void PngFlushNothing(png_structp) {}
+
+// The libpng calls of an encoding, in a frame of their own as the decoding's
+// are. The settings are those of libpng's simplified writer (an sRGB chunk;
+// with `fast` no filter and compression level 3, as its fast flag sets), so
+// the file is the one that writer makes, byte for byte; the rows go straight
+// from the caller's pixels, where the simplified writer handled each row
+// again and needed room for the worst case, zeroed, before it started.
+bool RunPngEncode(png_structp png, png_infop info, const std::uint8_t* rgba, int width, int height,
+                  bool fast, std::vector<std::uint8_t>& out) {
+    if (setjmp(png_jmpbuf(png)) != 0) return false;
+    png_set_write_fn(png, &out, PngAppend, PngFlushNothing);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
+                 PNG_FILTER_TYPE_BASE);
+    png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
+    png_write_info(png, info);
+    // After the header, as the simplified writer sets them.
+    if (fast) {
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_NO_FILTERS);
+        png_set_compression_level(png, 3);
+    }
+    const std::size_t stride = static_cast<std::size_t>(width) * 4;
+    for (int y = 0; y < height; ++y) {
+        // libpng reads the row and never writes it.
+        png_write_row(png, const_cast<png_bytep>(rgba + static_cast<std::size_t>(y) * stride));
+    }
+    png_write_end(png, info);
+    return true;
+}
+
+}  // namespace
+
 std::vector<std::uint8_t> EncodePNG(const std::uint8_t* rgba, int width, int height, bool fast) {
     if (rgba == nullptr || width <= 0 || height <= 0) return {};
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGBA;
-    if (fast) image.flags |= PNG_IMAGE_FLAG_FAST;
-    // One pass into room for the worst case (the image stored uncompressed),
-    // rather than a pass to learn the size and a second to write: the
-    // compression is most of the time.
-    png_alloc_size_t bytes = PNG_IMAGE_PNG_SIZE_MAX(image);
-    std::vector<std::uint8_t> out(bytes);
-    if (!png_image_write_to_memory(&image, out.data(), &bytes, 0, rgba, 0, nullptr)) {
-        // The bound did not hold (it always should): ask for the size.
-        bytes = 0;
-        if (!png_image_write_to_memory(&image, nullptr, &bytes, 0, rgba, 0, nullptr)) return {};
-        out.assign(bytes, 0);
-        if (!png_image_write_to_memory(&image, out.data(), &bytes, 0, rgba, 0, nullptr)) return {};
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngErrorExit, PngSilence);
+    if (png == nullptr) return {};
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr) {
+        png_destroy_write_struct(&png, nullptr);
+        return {};
     }
-    out.resize(bytes);
+    std::vector<std::uint8_t> out;
+    // A chart or a screen compresses to a fraction of its pixels' bytes.
+    out.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    const bool ok = RunPngEncode(png, info, rgba, width, height, fast, out);
+    png_destroy_write_struct(&png, &info);
+    if (!ok) return {};
     return out;
 }
 

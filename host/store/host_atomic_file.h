@@ -73,11 +73,13 @@ public:
     // power loss. A second Commit fails.
     [[nodiscard]] bool Commit();
 
-    // For many replacements made durable together: flushes the temporary,
-    // starts its writing-back and closes it without waiting for the disk.
-    // The later Commit only renames: the caller syncs the temporaries (their
-    // file system) before the renames and each folder once after them. A target written in place
-    // is committed whole here. False at the first step that fails, as Commit.
+    // For many replacements made durable together, or for files that need
+    // not survive a power loss (a cache): flushes the temporary, starts its
+    // writing-back and closes it without waiting for the disk. The later
+    // Commit only renames, still atomically; a caller that needs the files
+    // durable has their data on the disk before the renames and syncs each
+    // folder once after them. A target written in place is committed whole
+    // here. False at the first step that fails, as Commit.
     [[nodiscard]] bool CloseForBatch();
 
     // The step that failed, None while all went well.

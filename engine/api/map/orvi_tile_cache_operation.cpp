@@ -54,7 +54,9 @@ void OrviTileCacheOperation::main() {
         cache->directory() + "/" + OrviTileCacheFolder(tileVersion, folder, side);
     const std::string path = directory + "/" + OrviTileFileName(tileCenter, side, folder);
     // Drawn tiles hold premultiplied words; the file holds straight RGBA.
-    const std::vector<std::uint8_t> png = tileContents->encodePNG();
+    // The fast setting: a tile is written once for a few reads, and its
+    // encoding was most of what drawing a new area cost after the drawing.
+    const std::vector<std::uint8_t> png = tileContents->encodePNG(true);
     if (png.empty()) {
         return;
     }
@@ -65,9 +67,15 @@ void OrviTileCacheOperation::main() {
     std::error_code ignored;
     std::filesystem::create_directories(directory, ignored);
     // A half-written file never carries a tile's name: readers would take
-    // it for the tile. Failures only mean the tile is drawn again later.
-    (void)host::ReplaceFileAtomically(
-        path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+    // it for the tile. The file is not synced, though: a cached tile is
+    // drawn again when it is missing, and one that a power loss cut short
+    // fails to decode (its image data or end chunk is missing, or a CRC
+    // does not match), which reads as missing. Waiting for the disk once
+    // per tile held every other cache access, reads included, behind it.
+    // Failures only mean the tile is drawn again later.
+    host::AtomicFileWriter writer(path);
+    (void)(writer.Write(std::string_view(reinterpret_cast<const char*>(png.data()), png.size())) &&
+           writer.CloseForBatch() && writer.Commit());
 }
 
 const std::string& TileDescription::cacheDirectoryPath() {

@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 #include <minizip/zip.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
 
+#include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -233,6 +239,66 @@ TEST_F(ZipReader, LaterEntriesSeeTheEarlierFilesInPlace) {
             EXPECT_EQ(Read(fs::path(Out()) / name), content) << name;
         }
     }
+}
+
+// Bytes that deflate cannot shrink much, different for each seed.
+std::string Noise(std::size_t size, std::uint32_t seed) {
+    std::string out(size, '\0');
+    for (char& c : out) {
+        seed = seed * 1103515245u + 12345u;
+        c = static_cast<char>(seed >> 24);
+    }
+    return out;
+}
+
+// A process that dies in the middle of an archive (here: the file-size
+// limit kills it while it writes an entry that is too big) leaves no file
+// under its name that is not whole: the files placed before it are the
+// archive's, the one being written and those after it are not there. The
+// next unpacking completes the folder.
+TEST_F(ZipReader, AProcessKilledWhileUnpackingLeavesOnlyWholeFilesUnderTheirNames) {
+    constexpr std::size_t kLimit = 128 * 1024;
+    const std::string one = Noise(64 * 1024, 1), two = Noise(64 * 1024, 2);
+    const std::string big = Noise(4 * kLimit, 3), three = Noise(64 * 1024, 4);
+    // The second "again.bin" meets the first while it is pending, so the
+    // files before it are placed first; the process dies writing it.
+    WriteZip(Zip(), {{"one.bin", one},
+                     {"again.bin", "first"},
+                     {"two.bin", two},
+                     {"again.bin", big},
+                     {"three.bin", three}});
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit size{kLimit, kLimit}, core{0, 0};
+        setrlimit(RLIMIT_CORE, &core);
+        std::signal(SIGXFSZ, SIG_DFL);
+        setrlimit(RLIMIT_FSIZE, &size);
+        (void)host::UnzipArchive(Zip(), Out());
+        _exit(3);  // not reached: the big entry ends the process
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+
+    const std::map<std::string, std::string> placed = {
+        {"one.bin", one}, {"again.bin", "first"}, {"two.bin", two}};
+    std::size_t named = 0;
+    for (const auto& entry : fs::directory_iterator(Out())) {
+        const std::string name = entry.path().filename().string();
+        if (name.front() == '.') continue;  // a temporary: no reader takes it
+        ++named;
+        ASSERT_EQ(placed.count(name), 1u) << name << " is there before it was whole";
+        EXPECT_EQ(Read(entry.path()), placed.at(name)) << name;
+    }
+    EXPECT_EQ(named, placed.size());
+
+    ASSERT_EQ(host::UnzipArchive(Zip(), Out()), host::ZipStatus::Ok);
+    EXPECT_EQ(Read(fs::path(Out()) / "one.bin"), one);
+    EXPECT_EQ(Read(fs::path(Out()) / "again.bin"), big);
+    EXPECT_EQ(Read(fs::path(Out()) / "two.bin"), two);
+    EXPECT_EQ(Read(fs::path(Out()) / "three.bin"), three);
 }
 
 TEST_F(ZipReader, RefusesMissingBrokenAndOversizedArchives) {

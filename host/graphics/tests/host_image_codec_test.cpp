@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cairo.h>
+#include <png.h>
 #include <zlib.h>
 
 #include <cstdint>
@@ -346,6 +347,59 @@ TEST(HostImageCodecTest, DecodePNG_RefusesBrokenLayouts) {
     std::vector<std::uint8_t> fewer = MakePNG(shortRows);
     header.insert(header.end(), fewer.begin() + 33, fewer.end());
     EXPECT_FALSE(host::DecodePNG(header.data(), header.size()));
+}
+
+// What libpng's simplified writer makes of the same pixels, with or without
+// its fast flag: the encoder's settings are meant to be that writer's.
+std::vector<std::uint8_t> SimplifiedWriterPNG(const std::vector<std::uint8_t>& rgba, int width,
+                                              int height, bool fast) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGBA;
+    if (fast) image.flags |= PNG_IMAGE_FLAG_FAST;
+    png_alloc_size_t bytes = PNG_IMAGE_PNG_SIZE_MAX(image);
+    std::vector<std::uint8_t> out(bytes);
+    if (!png_image_write_to_memory(&image, out.data(), &bytes, 0, rgba.data(), 0, nullptr)) {
+        return {};
+    }
+    out.resize(bytes);
+    return out;
+}
+
+TEST(HostImageCodecTest, EncodePNG_WritesTheSimplifiedWritersFileAndDecodesBack) {
+    struct Case {
+        int width, height;
+    };
+    // One pixel, a row shorter than a filter's reach, and an image big
+    // enough for several compressed data chunks.
+    for (const Case c : {Case{1, 1}, Case{3, 7}, Case{301, 203}}) {
+        std::vector<std::uint8_t> rgba(static_cast<std::size_t>(c.width) * c.height * 4);
+        std::uint32_t x = 12345;
+        for (std::size_t i = 0; i < rgba.size(); ++i) {
+            // Flat runs beside noise, and every alpha from clear to opaque.
+            x = x * 1103515245u + 12345u;
+            rgba[i] = (i / 4) % 97 < 50 ? static_cast<std::uint8_t>(i % 4 == 3 ? 255 : 40 * (i % 4))
+                                        : static_cast<std::uint8_t>(x >> 24);
+        }
+        for (const bool fast : {false, true}) {
+            SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) +
+                         (fast ? ", fast" : ""));
+            const std::vector<std::uint8_t> png =
+                host::EncodePNG(rgba.data(), c.width, c.height, fast);
+            EXPECT_EQ(png, SimplifiedWriterPNG(rgba, c.width, c.height, fast));
+            const auto decoded = host::DecodePNG(png.data(), png.size());
+            ASSERT_TRUE(decoded);
+            EXPECT_EQ(decoded->width, c.width);
+            EXPECT_EQ(decoded->height, c.height);
+            EXPECT_EQ(decoded->rgba, rgba);
+        }
+    }
+    EXPECT_TRUE(host::EncodePNG(nullptr, 4, 4, true).empty());
+    const std::uint8_t pixel[4] = {1, 2, 3, 4};
+    EXPECT_TRUE(host::EncodePNG(pixel, 0, 1, false).empty());
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "engine/api/map/map_tile.h"
@@ -204,6 +207,41 @@ TEST_F(TileCacheTest, FileThatIsNotAPngIsDrawnAgain) {
     std::ofstream(folder / e.fileName(), std::ios::binary | std::ios::trunc)
         << "\x89PNG\r\n\x1a\n truncated";
     EXPECT_EQ(cache->createCacheImageForElement(e, 1000), nullptr);
+}
+
+// Tile files are not synced: what a power loss can leave of one (nothing, a
+// part, its length with the data never written) reads as no tile, and the
+// tile is drawn again.
+TEST_F(TileCacheTest, TileFileCutShortByAPowerLossIsDrawnAgain) {
+    auto cache = Make(1000);
+    GridElement e(OrviMercatorSquare{{0, 0}, 332}, 0);
+    ASSERT_TRUE(cache->saveContentOfTile(*Drawn(e, 1000, 200)));
+    ASSERT_TRUE(cache->waitUntilIdle(kWait));
+    ASSERT_NE(cache->createCacheImageForElement(e, 1000), nullptr);
+    const fs::path file = dir_.path() / "1000" / "NOVRL" / "332" / e.fileName();
+    std::string whole;
+    {
+        std::ifstream in(file, std::ios::binary);
+        whole.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_GT(whole.size(), 60u);
+    std::string zeroed = whole;
+    std::fill(zeroed.begin() + 8, zeroed.end(), '\0');
+    const struct {
+        const char* what;
+        std::string bytes;
+    } kCuts[] = {
+        {"empty", ""},
+        {"the signature alone", whole.substr(0, 8)},
+        {"half", whole.substr(0, whole.size() / 2)},
+        {"without its end chunk", whole.substr(0, whole.size() - 12)},
+        {"its length in zeros after the signature", zeroed},
+    };
+    for (const auto& cut : kCuts) {
+        SCOPED_TRACE(cut.what);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << cut.bytes;
+        EXPECT_EQ(cache->createCacheImageForElement(e, 1000), nullptr);
+    }
 }
 
 TEST_F(TileCacheTest, WeatherTilesAndStaleWritesLeaveNoFile) {
