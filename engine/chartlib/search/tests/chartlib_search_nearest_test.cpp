@@ -8,13 +8,17 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <random>
+#include <utility>
 #include <vector>
 
 #include "engine/chartlib/cache/ch2_cache.h"
 #include "engine/chartlib/reader/ch2_status.h"
 #include "engine/chartlib/search/ch2_find_by_id.h"
 #include "engine/chartlib/search/ch2_nearest.h"
+#include "engine/chartlib/search/ch2_point_index.h"
 #include "engine/chartlib/search/tests/chartlib_search_codes.h"
 #include "engine/chartlib/search/tests/chartlib_search_fixture.h"
 
@@ -246,6 +250,196 @@ TEST_F(NearestSearchTest, PointSearchLeavesSpotSoundingsAsItFoundThem) {
         EXPECT_EQ(ch2_IsLayerOn(&ctx_, kLayerCodeSpotSounding), on ? 1 : 0);
         EXPECT_TRUE(ch2_IsError(ch2_FindPoint(&ctx_, 0, &result, &list, 1, 0, 0)));
         EXPECT_EQ(ch2_IsLayerOn(&ctx_, kLayerCodeSpotSounding), on ? 1 : 0);
+    }
+}
+
+// A point layer of every kind of point record: points, soundings, groups of
+// points with their own classes and with one class (some elements outside
+// their group's box), every fifth record shown only at the coarsest level.
+std::vector<Spec> MixedPoints(uint32_t seed, int records) {
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> anywhere(20, 4000);
+    std::uniform_int_distribution<int> offset(0, 3000);
+    std::vector<Spec> out;
+    for (int i = 0; i < records; ++i) {
+        const CH2_Point at = Metres(anywhere(rng), anywhere(rng));
+        Feature f;
+        switch (i % 4) {
+            case 0:
+                f = Point(kLIGHTS, at);
+                break;
+            case 1:
+                f = Point(136, at, kPointValue);
+                f.value = static_cast<uint16_t>(10 + i);
+                break;
+            default: {
+                f.type = i % 4 == 2 ? kPointsOwnClass : kPointsSharedClass;
+                f.cls = kLIGHTS;
+                f.origin = {at.x, at.y, 2000, 2000};
+                for (int e = 0; e < 3; ++e) {
+                    Element element = PointElement(static_cast<uint16_t>(offset(rng)),
+                                                   static_cast<uint16_t>(offset(rng)));
+                    element.cls = kLIGHTS;
+                    f.elements.push_back(element);
+                }
+                break;
+            }
+        }
+        if (i % 5 == 0) f.zoom = 0x11;
+        out.push_back({f, {}});
+    }
+    return out;
+}
+
+// The candidates a search meets, page by page, as (record, element) offsets.
+using Met = std::vector<std::pair<uint32_t, uint32_t>>;
+
+void AddPage(const NearestList_tag& list, Met& met) {
+    for (int i = 0; i < list.count; ++i)
+        met.emplace_back(list.candidates[i].featureOffset, list.candidates[i].elementOffset);
+}
+
+// Through ch2_FindPoint (which reads the layers' position indexes) and
+// through ch2_SearchPoints (which walks every record), in the context's view.
+std::pair<Met, Met> PointsInView(MapContext2_tag* ctx, uint32_t flags, uint8_t cls = 0) {
+    std::pair<Met, Met> out;
+    NearestList_tag list{};
+    list.filter.flags = flags;
+    list.filter.cls = cls;
+    featurecontext2_tag result{};
+    uint32_t status = ch2_FindPoint(ctx, 0, &result, &list, 1, 1, 0);
+    while (status == CH2_OK) {
+        if (list.next == 1) AddPage(list, out.first);
+        status = ch2_FindPoint(ctx, 0, &result, &list, 0, 1, 0);
+    }
+    EXPECT_EQ(status, CH2_END_OF_FEATURES);
+    NearestList_tag walked{};
+    walked.filter.flags = flags;
+    walked.filter.cls = cls;
+    layercontext2_tag layer{};
+    for (int reset = 1;; reset = 0) {
+        if (ch2_SearchPoints(ctx, &layer, 0, &walked, reset, 1, 0) != CH2_OK) break;
+        AddPage(walked, out.second);
+        if (walked.count < kNearestCapacity) break;
+    }
+    return out;
+}
+
+// The records in the position index of the map's first layer, -1 without one.
+int IndexedRecords(MapContext2_tag* ctx) {
+    layercontext2_tag layer{};
+    if (ch2_GetLayer(ctx, &layer, 1) != CH2_OK) return -2;
+    const std::shared_ptr<const PointLayerIndex_tag> index = ch2_PointLayerIndex(ctx, &layer);
+    return index == nullptr ? -1 : static_cast<int>(index->records.size());
+}
+
+TEST_F(NearestSearchTest, PointSearchInAViewMeetsWhatTheWalkOfEveryRecordMeets) {
+    ChartSpec spec;
+    Build(spec, {MakeLayer(88, MixedPoints(11, 600)), MakeLayer(kLayerCodeSpotSounding, {})});
+    const CH2_Point a = Metres(1000, 1000);
+    const ViewCorners_tag views[] = {
+        {a.x - 300, a.y - 300, a.x + 300, a.y + 300},                                  // a tap
+        {Metres(0, 0).x, Metres(0, 0).y, Metres(4095, 4095).x, Metres(4095, 4095).y},  // all
+        {Metres(2000, 100).x, Metres(2000, 100).y, Metres(2600, 900).x, Metres(2600, 900).y},
+        {Metres(4090, 4090).x, Metres(4090, 4090).y, Metres(4095, 4095).x, Metres(4095, 4095).y},
+        {-5000, -5000, -100, -100},  // west of the map: nothing
+    };
+    const uint32_t flagSets[] = {
+        kNearestPoints | kNearestNoScale,
+        kNearestPoints | kNearestSoundings | kNearestNoScale,
+        kNearestPoints | kNearestSoundings | kNearestNoScale | kNearestZoomFilter,
+    };
+    ChartCacheLock lock(ch2_ChartCache());
+    EXPECT_EQ(IndexedRecords(&ctx_), 600);
+    int met = 0;
+    for (const ViewCorners_tag& view : views) {
+        for (const uint32_t flags : flagSets) {
+            for (const uint8_t cls : {uint8_t{0}, uint8_t{136}, kLIGHTS}) {
+                ctx_.view.corners = view;
+                const auto [indexed, walked] = PointsInView(&ctx_, flags, cls);
+                EXPECT_EQ(indexed, walked)
+                    << view.x1 << "," << view.y1 << " flags " << flags << " class " << int(cls);
+                met += static_cast<int>(indexed.size());
+            }
+        }
+    }
+    EXPECT_GT(met, 3 * kNearestCapacity);  // pages turned, not only empty views
+}
+
+TEST_F(NearestSearchTest, PointSearchInAViewOfALayerWithoutIndexWalksIt) {
+    struct Case {
+        const char* name;
+        std::function<std::vector<Spec>()> layer;
+        bool error;
+    };
+    const Case cases[] = {
+        {"a spatial box over half of it",
+         [] {
+             std::vector<Spec> points = MixedPoints(3, 40);
+             Feature box;
+             box.type = kSpatialBox;
+             box.covers = 20;
+             box.box = Box16{0, 0, 10, 10};  // away from every view below
+             points.insert(points.begin(), Spec{box, {}});
+             return points;
+         },
+         false},
+        {"a damaged record",
+         [] {
+             std::vector<Spec> points = MixedPoints(4, 40);
+             Feature broken = Point(kLIGHTS, Metres(4000, 4000));
+             broken.attributeLengthOverride = 200;  // runs past the record
+             // First, so that the first page comes to it.
+             points.insert(points.begin(), Spec{broken, {}});
+             return points;
+         },
+         true},
+        {"a point beyond a quarter of the circumference",
+         [] {
+             std::vector<Spec> points = MixedPoints(5, 40);
+             points.push_back({Point(kLIGHTS, CH2_Point{12000000, 100000}), {}});
+             return points;
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        ChartSpec spec;
+        Build(spec, {MakeLayer(88, c.layer())});
+        ChartCacheLock lock(ch2_ChartCache());
+        EXPECT_EQ(IndexedRecords(&ctx_), -1) << c.name;
+        // Everything but the spatial box's corner.
+        ctx_.view.corners = {Metres(20, 20).x, Metres(20, 20).y, Metres(4095, 4095).x,
+                             Metres(4095, 4095).y};
+        NearestList_tag list{};
+        list.filter.flags = kNearestPoints | kNearestSoundings | kNearestNoScale;
+        featurecontext2_tag result{};
+        const uint32_t status = ch2_FindPoint(&ctx_, 0, &result, &list, 1, 1, 0);
+        EXPECT_EQ(ch2_IsError(status), c.error) << c.name;
+        if (c.error) continue;
+        const auto [indexed, walked] = PointsInView(&ctx_, list.filter.flags);
+        EXPECT_EQ(indexed, walked) << c.name;
+        EXPECT_FALSE(indexed.empty()) << c.name;
+    }
+}
+
+TEST_F(NearestSearchTest, PointSearchInAViewReadsAChartThatTookTheIdOfARemovedOne) {
+    const ViewCorners_tag view{0, 0, Metres(2000, 2000).x, Metres(2000, 2000).y};
+    Met before;
+    uint32_t firstId = 0;
+    for (const uint32_t seed : {21u, 22u}) {
+        ChartSpec spec;
+        const uint32_t id = Build(spec, {MakeLayer(88, MixedPoints(seed, 200))});
+        if (seed == 21u) firstId = id;
+        EXPECT_EQ(id, firstId);
+        ChartCacheLock lock(ch2_ChartCache());
+        ctx_.view.corners = view;
+        const auto [indexed, walked] = PointsInView(&ctx_, kNearestPoints | kNearestNoScale);
+        EXPECT_EQ(indexed, walked) << seed;
+        EXPECT_NE(indexed, before) << seed;
+        before = indexed;
+        // The next chart is given the freed id.
+        remove_chart_by_id(ch2_ChartCache(), static_cast<int>(id));
+        ids_.clear();
     }
 }
 
