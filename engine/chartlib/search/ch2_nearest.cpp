@@ -238,7 +238,7 @@ uint32_t WalkFeatures(MapContext2_tag* ctx, layercontext2_tag* layer, NearestLis
             useIndex ? ch2_PointLayerIndex(ctx, layer) : nullptr;
         if (index != nullptr) {
             std::vector<uint32_t> inView;
-            ch2_PointRecordsInView(*index, view, list->filter.cls, inView);
+            ch2_PointRecordsInView(ctx, *index, list->filter.cls, inView);
             for (const uint32_t i : inView) {
                 const PointRecordBox_tag& record = index->records[i];
                 for (int start = 1;; start = 0) {

@@ -41,9 +41,19 @@ bool Build(MapContext2_tag* ctx, const layercontext2_tag* layerIn, PointLayerInd
     auto layer = std::make_unique<layercontext2_tag>(*layerIn);
     featurecontext2_tag feature{};
     RecordContext2_tag rc{};
+    ChartCache_tag* const cache = ch2_ChartCache();
     const uint32_t chartId = ctx->record.pos.chartId;
+    // The spatial boxes over the position, innermost last, with the offsets
+    // where their covered records end.
+    std::vector<std::pair<int32_t, uint32_t>> open;
     uint32_t at = layer->firstFeatureOffset;
     for (;;) {
+        // A rejected box sends the walk to its end: that must be a record here.
+        while (!open.empty() && open.back().second <= at) {
+            if (open.back().second != at) return false;
+            open.pop_back();
+        }
+        const int32_t under = open.empty() ? -1 : open.back().first;
         SetRecordContext(&rc, chartId, at);
         const uint32_t type = GetRecordTypeAndLength(&rc);
         const uint32_t end = rc.bodyEnd;
@@ -54,13 +64,17 @@ bool Build(MapContext2_tag* ctx, const layercontext2_tag* layerIn, PointLayerInd
             at = end;
             continue;
         }
-        if (type == 0) break;
+        if (type == 0) {
+            // A box whose records would end beyond the layer's end.
+            if (!open.empty()) return false;
+            break;
+        }
         if (type >= 40 && type <= 45) {
-            PointRecordBox_tag box{at, end, 0, 0, 0, 0, 0};
+            PointRecordBox_tag box{at, end, 0, 0, 0, 0, 0, under};
             bool any = false;
             for (int first = 1;; first = 0) {
-                const uint32_t status =
-                    ch2_GetFeatureInRecord(ctx, layer.get(), &feature, CH2_NO_SCALE, at, end, first);
+                const uint32_t status = ch2_GetFeatureInRecord(ctx, layer.get(), &feature,
+                                                               CH2_NO_SCALE, at, end, first);
                 if (status == CH2_END_OF_FEATURES) break;
                 if (status != CH2_SUCCESS || feature.featureOffset != at) return false;
                 box.classBits |= uint64_t{1} << (feature.cls & 63);
@@ -70,18 +84,38 @@ bool Build(MapContext2_tag* ctx, const layercontext2_tag* layerIn, PointLayerInd
                     box.y1 = group ? feature.boxY1 : feature.y;
                     box.x2 = group ? feature.boxX2 : feature.x;
                     box.y2 = group ? feature.boxY2 : feature.y;
-                    if (!Within(box.x1) || !Within(box.y1) || !Within(box.x2) ||
-                        !Within(box.y2) || box.x1 > box.x2 || box.y1 > box.y2)
+                    if (!Within(box.x1) || !Within(box.y1) || !Within(box.x2) || !Within(box.y2) ||
+                        box.x1 > box.x2 || box.y1 > box.y2)
                         return false;
                     any = true;
                 }
             }
             // A record that gives nothing unfiltered gives nothing filtered.
             if (any) out.records.push_back(box);
-        } else if (type == 19 || type == 24 || type == 25 || type == 26 || type == 32 ||
-                   type == 33 || type == 34 || type == 54) {
-            // Spatial boxes skip what follows them; lines, areas and
-            // relations pass every view.
+        } else if (type == 19) {
+            PointSpatialBox_tag box{};
+            box.metres = ((rc.header >> 8) & 0x3u) != 0;
+            if (box.metres) {
+                box.x1 = static_cast<int32_t>(read_long_from_file(cache, &rc.pos));
+                box.y1 = static_cast<int32_t>(read_long_from_file(cache, &rc.pos));
+                box.x2 = static_cast<int32_t>(read_long_from_file(cache, &rc.pos));
+                box.y2 = static_cast<int32_t>(read_long_from_file(cache, &rc.pos));
+            } else {
+                box.x1 = read_word_from_file(cache, &rc.pos);
+                box.y1 = read_word_from_file(cache, &rc.pos);
+                box.x2 = read_word_from_file(cache, &rc.pos);
+                box.y2 = read_word_from_file(cache, &rc.pos);
+            }
+            const uint32_t skip = read_long_from_file(cache, &rc.pos);
+            // A skip back is the walk's error; one past the enclosing box's
+            // end would leave it.
+            if (skip < end || (!open.empty() && skip > open.back().second)) return false;
+            box.parent = under;
+            open.emplace_back(static_cast<int32_t>(out.boxes.size()), skip);
+            out.boxes.push_back(box);
+        } else if (type == 24 || type == 25 || type == 26 || type == 32 || type == 33 ||
+                   type == 34 || type == 54) {
+            // Lines, areas and relations pass every view.
             return false;
         }
         at = end;
@@ -92,17 +126,17 @@ bool Build(MapContext2_tag* ctx, const layercontext2_tag* layerIn, PointLayerInd
         const PointRecordBox_tag& r = out.records[i];
         out.widest = std::max<int64_t>(out.widest, int64_t{r.x2} - r.x1);
     }
-    std::stable_sort(out.byWest.begin(), out.byWest.end(), [&](uint32_t a, uint32_t b) {
-        return out.records[a].x1 < out.records[b].x1;
-    });
+    std::stable_sort(out.byWest.begin(), out.byWest.end(),
+                     [&](uint32_t a, uint32_t b) { return out.records[a].x1 < out.records[b].x1; });
     return true;
 }
 
 }  // namespace
 
-void ch2_PointRecordsInView(const PointLayerIndex_tag& index, const ViewCorners_tag& view, int cls,
+void ch2_PointRecordsInView(MapContext2_tag* ctx, const PointLayerIndex_tag& index, int cls,
                             std::vector<uint32_t>& out) {
     out.clear();
+    const ViewCorners_tag view = ctx->view.corners;
     // A record that meets the view starts at most `widest` west of it.
     const int64_t west = int64_t{view.x1} - index.widest;
     auto it = std::lower_bound(index.byWest.begin(), index.byWest.end(), west,
@@ -113,6 +147,31 @@ void ch2_PointRecordsInView(const PointLayerIndex_tag& index, const ViewCorners_
             out.push_back(*it);
     }
     std::sort(out.begin(), out.end());
+    if (index.boxes.empty()) return;
+    // Each box is tested as the walk tests it, once: 0 not yet, 1 passes,
+    // 2 rejected.
+    std::vector<uint8_t> state(index.boxes.size(), 0);
+    const auto rejected = [&](int32_t b) {
+        for (; b >= 0; b = index.boxes[static_cast<std::size_t>(b)].parent) {
+            uint8_t& s = state[static_cast<std::size_t>(b)];
+            if (s == 0) {
+                const PointSpatialBox_tag& box = index.boxes[static_cast<std::size_t>(b)];
+                featurecontext2_tag f{};
+                f.boxX1 = box.x1;
+                f.boxY1 = box.y1;
+                f.boxX2 = box.x2;
+                f.boxY2 = box.y2;
+                const int result = box.metres ? ch2_CheckBoundBoxInMetersNotScaled(ctx, &f)
+                                              : ch2_CheckBoundBoxInMapPixels(ctx, &f);
+                s = result == CH2_FILTER_REJECTED ? 2 : 1;
+            }
+            if (s == 2) return true;
+        }
+        return false;
+    };
+    out.erase(std::remove_if(out.begin(), out.end(),
+                             [&](uint32_t i) { return rejected(index.records[i].box); }),
+              out.end());
 }
 
 bool ch2_PointIndexCoversView(const ViewCorners_tag& v) {

@@ -7,12 +7,16 @@
 // itself (ch2_GetFeatureInRecord), instead of every record of the layer, and
 // meets the same features in the same order.
 //
+// Spatial boxes are kept with the records they cover, and a record under a
+// box that the view rejects is passed over as the walk passes it over.
+//
 // A layer is indexed only where that holds for every view the index answers
-// for: nothing but point records, records passed over and deleted ones up to
-// its end record, no spatial box, every record readable without error, and
-// every position within a quarter of the circumference of 0 (so that the
-// walk's moves across the date line never apply). Any other layer answers
-// null, and its searches walk it.
+// for: nothing but point records, spatial boxes whose covered records nest
+// and end on a record of the layer, records passed over and deleted ones up
+// to its end record, every record readable without error, and every position
+// within a quarter of the circumference of 0 (so that the walk's moves
+// across the date line never apply). Any other layer answers null, and its
+// searches walk it.
 //
 // The indexes are kept per chart and layer until a chart id may name another
 // file (ch2_ChartSetEpoch). Called with the cache lock held, as every search.
@@ -33,12 +37,24 @@ struct PointRecordBox_tag {
     int32_t x2;
     int32_t y2;
     uint64_t classBits;  // bit (class & 63) of every feature of the record
+    int32_t box;         // the innermost spatial box over the record, -1 for none
+};
+
+// A spatial box as the walk reads it: in map pixels or in map metres.
+struct PointSpatialBox_tag {
+    bool metres;
+    int32_t x1;
+    int32_t y1;
+    int32_t x2;
+    int32_t y2;
+    int32_t parent;  // the box it lies under, -1 for none
 };
 
 struct PointLayerIndex_tag {
     std::vector<PointRecordBox_tag> records;  // in file order
-    std::vector<uint32_t> byWest;             // indexes of `records` by ascending x1
-    int64_t widest = 0;                       // the largest x2 - x1
+    std::vector<PointSpatialBox_tag> boxes;
+    std::vector<uint32_t> byWest;  // indexes of `records` by ascending x1
+    int64_t widest = 0;            // the largest x2 - x1
 };
 
 // The index of the map context's chart's layer as ch2_GetLayer read it into
@@ -59,7 +75,8 @@ inline bool ch2_PointRecordMayHoldClass(const PointRecordBox_tag& r, int cls) {
     return cls == 0 || (r.classBits & (uint64_t{1} << (cls & 63))) != 0;
 }
 
-// The indexes of the records whose box meets the view and that may hold a
-// feature of class `cls` (0: any), in file order.
-void ch2_PointRecordsInView(const PointLayerIndex_tag& index, const ViewCorners_tag& view, int cls,
+// The indexes of the records whose box meets the map context's view, that
+// may hold a feature of class `cls` (0: any) and that no spatial box the
+// view rejects covers, in file order.
+void ch2_PointRecordsInView(MapContext2_tag* ctx, const PointLayerIndex_tag& index, int cls,
                             std::vector<uint32_t>& out);

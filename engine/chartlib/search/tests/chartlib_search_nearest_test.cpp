@@ -325,6 +325,22 @@ std::pair<Met, Met> PointsInView(MapContext2_tag* ctx, uint32_t flags, uint8_t c
     return out;
 }
 
+// The context's view on the square (map metres), its fine window with it, as
+// a search at a point sets them.
+void SetView(MapContext2_tag* ctx, const ViewCorners_tag& corners) {
+    ctx->view.corners = corners;
+    const CH2_Point c1{corners.x1, corners.y1};
+    const CH2_Point c2{corners.x2, corners.y2};
+    CH2_Point f1{};
+    CH2_Point f2{};
+    ch2_MeterToPixel(ctx, &c1, &f1);
+    ch2_MeterToPixel(ctx, &c2, &f2);
+    ctx->view.innerX1 = f1.x;
+    ctx->view.innerY1 = f1.y;
+    ctx->view.innerX2 = f2.x;
+    ctx->view.innerY2 = f2.y;
+}
+
 // The records in the position index of the map's first layer, -1 without one.
 int IndexedRecords(MapContext2_tag* ctx) {
     layercontext2_tag layer{};
@@ -355,7 +371,7 @@ TEST_F(NearestSearchTest, PointSearchInAViewMeetsWhatTheWalkOfEveryRecordMeets) 
     for (const ViewCorners_tag& view : views) {
         for (const uint32_t flags : flagSets) {
             for (const uint8_t cls : {uint8_t{0}, uint8_t{136}, kLIGHTS}) {
-                ctx_.view.corners = view;
+                SetView(&ctx_, view);
                 const auto [indexed, walked] = PointsInView(&ctx_, flags, cls);
                 EXPECT_EQ(indexed, walked)
                     << view.x1 << "," << view.y1 << " flags " << flags << " class " << int(cls);
@@ -366,24 +382,53 @@ TEST_F(NearestSearchTest, PointSearchInAViewMeetsWhatTheWalkOfEveryRecordMeets) 
     EXPECT_GT(met, 3 * kNearestCapacity);  // pages turned, not only empty views
 }
 
-TEST_F(NearestSearchTest, PointSearchInAViewOfALayerWithoutIndexWalksIt) {
+// A spatial box (in map pixels or metres) over the next `covers` records.
+Spec SpatialBox(int covers, bool metres, int px1, int py1, int px2, int py2) {
+    Feature box;
+    box.type = kSpatialBox;
+    box.covers = covers;
+    if (metres) {
+        box.rec.typeBits = 1;
+        box.boxM = {Metres(px1, py1).x, Metres(px1, py1).y, Metres(px2, py2).x, Metres(px2, py2).y};
+    } else {
+        box.box = Box16{static_cast<uint16_t>(px1), static_cast<uint16_t>(py1),
+                        static_cast<uint16_t>(px2), static_cast<uint16_t>(py2)};
+    }
+    return Spec{box, {}};
+}
+
+TEST_F(NearestSearchTest, PointSearchInAViewPassesOverWhatTheWalkPassesOver) {
     struct Case {
         const char* name;
         std::function<std::vector<Spec>()> layer;
+        int indexed;  // records in the layer's index, -1 for a layer walked
         bool error;
     };
     const Case cases[] = {
-        {"a spatial box over half of it",
+        {"a pixel box outside the view over a third of it",
          [] {
-             std::vector<Spec> points = MixedPoints(3, 40);
-             Feature box;
-             box.type = kSpatialBox;
-             box.covers = 20;
-             box.box = Box16{0, 0, 10, 10};  // away from every view below
-             points.insert(points.begin(), Spec{box, {}});
+             std::vector<Spec> points = MixedPoints(3, 60);
+             points.insert(points.begin() + 20, SpatialBox(20, false, 0, 0, 10, 10));
              return points;
          },
-         false},
+         60, false},
+        {"a metre box outside the view inside one that meets it",
+         [] {
+             std::vector<Spec> points = MixedPoints(6, 60);
+             points.insert(points.begin() + 30, SpatialBox(10, true, 0, 0, 15, 15));
+             points.insert(points.begin() + 10, SpatialBox(41, true, 0, 0, 4095, 4095));
+             return points;
+         },
+         60, false},
+        {"a box that covers past the layer's end",
+         [] {
+             std::vector<Spec> points = MixedPoints(7, 30);
+             Spec box = SpatialBox(5, false, 0, 0, 10, 10);
+             box.feature.skipOverride = 0x7FFFFFF0u;
+             points.insert(points.begin() + 25, box);
+             return points;
+         },
+         -1, true},  // the walk sent past the file's end by the rejected box
         {"a damaged record",
          [] {
              std::vector<Spec> points = MixedPoints(4, 40);
@@ -393,32 +438,37 @@ TEST_F(NearestSearchTest, PointSearchInAViewOfALayerWithoutIndexWalksIt) {
              points.insert(points.begin(), Spec{broken, {}});
              return points;
          },
-         true},
+         -1, true},
         {"a point beyond a quarter of the circumference",
          [] {
              std::vector<Spec> points = MixedPoints(5, 40);
              points.push_back({Point(kLIGHTS, CH2_Point{12000000, 100000}), {}});
              return points;
          },
-         false},
+         -1, false},
+    };
+    // Everything but the boxes' corner, and a square at the map's centre.
+    const ViewCorners_tag views[] = {
+        {Metres(20, 20).x, Metres(20, 20).y, Metres(4095, 4095).x, Metres(4095, 4095).y},
+        {Metres(1500, 1500).x, Metres(1500, 1500).y, Metres(2500, 2500).x, Metres(2500, 2500).y},
     };
     for (const Case& c : cases) {
         ChartSpec spec;
         Build(spec, {MakeLayer(88, c.layer())});
         ChartCacheLock lock(ch2_ChartCache());
-        EXPECT_EQ(IndexedRecords(&ctx_), -1) << c.name;
-        // Everything but the spatial box's corner.
-        ctx_.view.corners = {Metres(20, 20).x, Metres(20, 20).y, Metres(4095, 4095).x,
-                             Metres(4095, 4095).y};
-        NearestList_tag list{};
-        list.filter.flags = kNearestPoints | kNearestSoundings | kNearestNoScale;
-        featurecontext2_tag result{};
-        const uint32_t status = ch2_FindPoint(&ctx_, 0, &result, &list, 1, 1, 0);
-        EXPECT_EQ(ch2_IsError(status), c.error) << c.name;
-        if (c.error) continue;
-        const auto [indexed, walked] = PointsInView(&ctx_, list.filter.flags);
-        EXPECT_EQ(indexed, walked) << c.name;
-        EXPECT_FALSE(indexed.empty()) << c.name;
+        EXPECT_EQ(IndexedRecords(&ctx_), c.indexed) << c.name;
+        for (const ViewCorners_tag& view : views) {
+            SetView(&ctx_, view);
+            NearestList_tag list{};
+            list.filter.flags = kNearestPoints | kNearestSoundings | kNearestNoScale;
+            featurecontext2_tag result{};
+            const uint32_t status = ch2_FindPoint(&ctx_, 0, &result, &list, 1, 1, 0);
+            EXPECT_EQ(ch2_IsError(status), c.error) << c.name;
+            if (c.error) continue;
+            const auto [indexed, walked] = PointsInView(&ctx_, list.filter.flags);
+            EXPECT_EQ(indexed, walked) << c.name << " view " << view.x1;
+            EXPECT_FALSE(indexed.empty()) << c.name;
+        }
     }
 }
 
@@ -432,7 +482,7 @@ TEST_F(NearestSearchTest, PointSearchInAViewReadsAChartThatTookTheIdOfARemovedOn
         if (seed == 21u) firstId = id;
         EXPECT_EQ(id, firstId);
         ChartCacheLock lock(ch2_ChartCache());
-        ctx_.view.corners = view;
+        SetView(&ctx_, view);
         const auto [indexed, walked] = PointsInView(&ctx_, kNearestPoints | kNearestNoScale);
         EXPECT_EQ(indexed, walked) << seed;
         EXPECT_NE(indexed, before) << seed;
