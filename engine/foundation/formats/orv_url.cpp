@@ -1,7 +1,7 @@
 #include "engine/foundation/formats/orv_url.h"
 
 #include <array>
-#include <cinttypes>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -97,10 +97,12 @@ OrvURL& OrvURL::SetAttrib(const UNI::String& key, const UNI::String& value) {
     return *this;
 }
 
+// Integers as "%d" writes them, without the formatter's parsing of its
+// format (every feature URL carries several).
 OrvURL& OrvURL::SetAttrib(const UNI::String& key, int32_t value) {
     char text[16];
-    std::snprintf(text, sizeof text, "%d", value);
-    return SetAttrib(key, UNI::String(text));
+    const std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
+    return SetAttrib(key, UNI::String(text, static_cast<uint64_t>(end.ptr - text)));
 }
 
 OrvURL& OrvURL::SetAttrib(const UNI::String& key, float value) {
@@ -112,8 +114,8 @@ OrvURL& OrvURL::SetAttrib(const UNI::String& key, float value) {
 
 OrvURL& OrvURL::SetAttrib(const UNI::String& key, int64_t value) {
     char text[32];
-    std::snprintf(text, sizeof text, "%" PRId64, value);
-    return SetAttrib(key, UNI::String(text));
+    const std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
+    return SetAttrib(key, UNI::String(text, static_cast<uint64_t>(end.ptr - text)));
 }
 
 bool OrvURL::HasAttrib(const UNI::String& key) const {
