@@ -32,7 +32,8 @@ std::atomic<void*> g_cacheLock{nullptr};
 [[gnu::tls_model("initial-exec")]] thread_local void* t_heldLock = nullptr;
 
 // Moves on whenever a chart id may come to name other bytes: a chart
-// removed (its id is free for another file) or a cache made or freed.
+// removed (its id is free for another file), the open files closed (one
+// opened again may have been replaced) or a cache made or freed.
 std::atomic<uint32_t> g_chartSetEpoch{1};
 
 uint32_t Log2(uint32_t powerOfTwo) {
@@ -390,6 +391,8 @@ int close_opened_charts(ChartCache_tag* cache) {
         id = kCacheNoChart;
     }
     cache->ringCursor = 0;
+    // A file opened again may hold other bytes.
+    g_chartSetEpoch.fetch_add(1, std::memory_order_acq_rel);
     return closed;
 }
 
