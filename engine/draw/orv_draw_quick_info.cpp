@@ -323,17 +323,22 @@ bool OrvDraw::QuickInfoPrivate(int x, int y, int radius, OrvList<OrvFeatureInfo*
         return false;
     }
 
-    // Points (and port services), then lines, then areas, each by key.
-    for (int group = OrvFeatureInfo::kLayerGroupPoints; group <= OrvFeatureInfo::kLayerGroupAreas;
-         ++group) {
-        for (auto it = search.candidates.begin(); it != search.candidates.end();) {
-            if (it->second->LayerGroup() == group) {
-                list.push_back(it->second);
-                it = search.candidates.erase(it);
-            } else {
-                ++it;
+    // Points (and port services), then lines, then areas, each by key. Each
+    // information's group is read once: it parses the information's URL.
+    {
+        std::vector<std::pair<int, OrvFeatureInfo*>> grouped;
+        grouped.reserve(search.candidates.size());
+        for (auto& [key, info] : search.candidates) grouped.emplace_back(info->LayerGroup(), info);
+        search.candidates.clear();
+        for (int group = OrvFeatureInfo::kLayerGroupPoints;
+             group <= OrvFeatureInfo::kLayerGroupAreas; ++group) {
+            for (auto& [infoGroup, info] : grouped) {
+                if (infoGroup != group) continue;
+                list.push_back(info);
+                info = nullptr;
             }
         }
+        for (auto& [infoGroup, info] : grouped) delete info;
     }
 
     const auto remaining = [&] {

@@ -31,6 +31,11 @@ std::atomic<void*> g_cacheLock{nullptr};
 // later.
 [[gnu::tls_model("initial-exec")]] thread_local void* t_heldLock = nullptr;
 
+// Moves on whenever a chart id may come to name other bytes: a chart
+// removed (its id is free for another file), the open files closed (one
+// opened again may have been replaced) or a cache made or freed.
+std::atomic<uint32_t> g_chartSetEpoch{1};
+
 uint32_t Log2(uint32_t powerOfTwo) {
     uint32_t shift = 0;
     while ((1u << shift) < powerOfTwo) {
@@ -81,6 +86,7 @@ void FreeSlot(ChartCache_tag* cache, uint32_t id) {
     CloseSlotFile(&slot);
     slot.name[0] = '\0';
     slot.hash = 0;
+    g_chartSetEpoch.fetch_add(1, std::memory_order_acq_rel);
     // None of the chart's lines may be hit again once its id is reused.
     for (uint32_t line = 0; line < cache->sets * kWays; ++line) {
         if (cache->lines[line].chartId == id) {
@@ -263,6 +269,7 @@ int init_cache(ChartCache_tag** cache, const CacheInit_tag* init) {
     c->loadClock = 0;
     c->lock = orv_mutex_create();
     g_cacheLock.store(c->lock);
+    g_chartSetEpoch.fetch_add(1, std::memory_order_acq_rel);
     *cache = c;
     return 0;
 }
@@ -285,9 +292,12 @@ int uninit_cache(ChartCache_tag** cache) {
     }
     orv_mutex_destroy(c->lock);
     std::free(c);
+    g_chartSetEpoch.fetch_add(1, std::memory_order_acq_rel);
     *cache = nullptr;
     return 0;
 }
+
+uint32_t ch2_ChartSetEpoch() { return g_chartSetEpoch.load(std::memory_order_acquire); }
 
 void lock_all_cache(ChartCache_tag* /*cache*/) {
     void* lock = g_cacheLock.load();
@@ -381,6 +391,8 @@ int close_opened_charts(ChartCache_tag* cache) {
         id = kCacheNoChart;
     }
     cache->ringCursor = 0;
+    // A file opened again may hold other bytes.
+    g_chartSetEpoch.fetch_add(1, std::memory_order_acq_rel);
     return closed;
 }
 

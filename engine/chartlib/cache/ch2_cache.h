@@ -111,6 +111,11 @@ int get_chart_id(ChartCache_tag* cache, const char* name);
 // remove_chart returns the freed id or -1 when the name is not registered.
 int remove_chart(ChartCache_tag* cache, const char* name);
 int remove_chart_by_id(ChartCache_tag* cache, int chartId);
+
+// A number that changes whenever a chart id may come to name another file's
+// bytes (a chart removed, the open files closed, a cache made or freed), so
+// that what was learnt from a chart's records can be kept until then.
+uint32_t ch2_ChartSetEpoch();
 // Closes the files of the ring and empties it; returns how many were closed.
 int close_opened_charts(ChartCache_tag* cache);
 // Writes the chart id of each ring position whose file is open into ids[i];

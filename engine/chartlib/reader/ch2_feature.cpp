@@ -1,5 +1,7 @@
 #include "engine/chartlib/reader/ch2_feature.h"
 
+#include <cstdint>
+
 #include "engine/chartlib/cache/ch2_cache.h"
 #include "engine/chartlib/reader/ch2_record_walker.h"
 #include "engine/chartlib/reader/ch2_status.h"
@@ -515,9 +517,11 @@ void ch2_SkipAttributes(RecordContext2_tag* rc, featurecontext2_tag* f) {
     }
 }
 
+// `stopAt`: the walk ends (CH2_END_OF_FEATURES, the layer's walk state left
+// as it is) instead of reading a new record at or beyond that offset.
 static uint32_t GetFeatureOrThrow(ChartCache_tag* cache, MapContext2_tag* ctx,
-                                  layercontext2_tag* layer, featurecontext2_tag* f,
-                                  unsigned flags) {
+                                  layercontext2_tag* layer, featurecontext2_tag* f, unsigned flags,
+                                  uint32_t stopAt) {
     if (layer->walkState == 0) {
         return CH2_ERR_NO_LAYER;
     }
@@ -556,6 +560,9 @@ static uint32_t GetFeatureOrThrow(ChartCache_tag* cache, MapContext2_tag* ctx,
             }
         }
         if (f->newRecord != 0) {
+            if (layer->walkPosition >= stopAt) {
+                return CH2_END_OF_FEATURES;
+            }
             do {
                 f->featureOffset = layer->walkPosition;
                 in.Seek(layer->walkPosition);
@@ -755,7 +762,23 @@ uint32_t ch2_GetFeature(MapContext2_tag* ctx, layercontext2_tag* layer, featurec
     // The arguments are captured by value: by reference they would be kept in
     // memory for every call of the walk.
     return ch2_ReadBoundary(CH2_ERR_READ, [cache, ctx, layer, f, flags] {
-        return GetFeatureOrThrow(cache, ctx, layer, f, flags);
+        return GetFeatureOrThrow(cache, ctx, layer, f, flags, UINT32_MAX);
+    });
+}
+
+uint32_t ch2_GetFeatureInRecord(MapContext2_tag* ctx, layercontext2_tag* layer,
+                                featurecontext2_tag* f, unsigned flags, uint32_t recordOffset,
+                                uint32_t recordEnd, int first) {
+    ChartCache_tag* const cache = ch2_ChartCache();
+    if (cache == nullptr) return CH2_ERR_READ;
+    if (first != 0) {
+        // As the walk stands when it comes to the record.
+        layer->walkState = 2;
+        layer->walkPosition = recordOffset;
+        f->newRecord = 1;
+    }
+    return ch2_ReadBoundary(CH2_ERR_READ, [cache, ctx, layer, f, flags, recordEnd] {
+        return GetFeatureOrThrow(cache, ctx, layer, f, flags, recordEnd);
     });
 }
 

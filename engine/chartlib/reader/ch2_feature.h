@@ -82,6 +82,15 @@ uint32_t ch2_GetFeature(MapContext2_tag* ctx, layercontext2_tag* layer,
                         featurecontext2_tag* feature, unsigned flags);
 uint32_t ch2_GetFeatureWithLock(MapContext2_tag* ctx, layercontext2_tag* layer,
                                 featurecontext2_tag* feature, unsigned flags);
+// The walk of ch2_GetFeature over one record of the layer only, for a search
+// that knows which records can pass its view: with `first` set it starts at
+// the record at `recordOffset` as the walk would come to it there (the
+// feature context as the walk left it before), then returns that record's
+// features as ch2_GetFeature would, one a call, and CH2_END_OF_FEATURES where
+// the walk would go on to the record at `recordEnd` (the record's end).
+uint32_t ch2_GetFeatureInRecord(MapContext2_tag* ctx, layercontext2_tag* layer,
+                                featurecontext2_tag* feature, unsigned flags, uint32_t recordOffset,
+                                uint32_t recordEnd, int first);
 // Reads the feature that `id` names into `out` (boxes unconverted).
 uint32_t ch2_GetSpecificFeature(const featurecontext2_tag* id, int chartId,
                                 layercontext2_tag* layer, featurecontext2_tag* out);

@@ -1,5 +1,6 @@
 #include "engine/chartlib/reader/ch2_layer.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "engine/chartlib/cache/ch2_cache.h"
@@ -8,6 +9,7 @@
 #include "engine/chartlib/util/qz_nav_math.h"
 #include "engine/chartlib/view/ch2_rect.h"
 #include "engine/chartregistry/orv_chart_cache_bridge.h"
+#include "engine/platform/utl/utl_le_bytes.h"
 
 namespace {
 
@@ -22,30 +24,60 @@ bool HasDepthUnit(uint32_t code) {
 
 uint32_t UnitBits(const RecordContext2_tag* rc) { return (rc->header >> 8) & 0x7u; }
 
+// Reads values at the position as read_byte, read_word and read_long do (a
+// value that starts in a line is whole there), with one look-up per line
+// instead of one a value: every specific feature read reads its layer's
+// record, class table and all.
+class LayerFieldReader {
+public:
+    LayerFieldReader(ChartCache_tag* cache, ReadPosition_tag* pos) : cache_(cache), pos_(pos) {}
+    uint8_t Byte() { return Take(1)[0]; }
+    uint16_t Word() { return UTL_get_le16(Take(2)); }
+    uint32_t Long() { return UTL_get_le32(Take(4)); }
+
+private:
+    const uint8_t* Take(uint32_t size) {
+        uint32_t into = pos_->offset - base_;
+        if (line_ == nullptr || into >= room_) {
+            line_ = ch2_CacheLineAt(cache_, pos_, &room_);
+            base_ = pos_->offset;
+            into = 0;
+        }
+        pos_->offset += size;
+        return line_ + into;
+    }
+
+    ChartCache_tag* cache_;
+    ReadPosition_tag* pos_;
+    const uint8_t* line_ = nullptr;
+    uint32_t base_ = 0;
+    uint32_t room_ = 0;
+};
+
 // Reads a layer body at the record's body start (step "any other type").
 void ReadLayerRecord(RecordContext2_tag* rc, uint32_t recordOffset, layercontext2_tag* layer) {
-    ChartCache_tag* const cache = ch2_ChartCache();
     ReadPosition_tag* pos = &rc->pos;
     pos->offset = rc->bodyStart;
+    LayerFieldReader in(ch2_ChartCache(), pos);
     layer->depthUnit = 0;
-    layer->layerCode = read_byte(cache, pos);
+    layer->layerCode = in.Byte();
     if (HasDepthUnit(layer->layerCode) && UnitBits(rc) <= 2) {
         layer->depthUnit = static_cast<uint8_t>(UnitBits(rc) + 2);
     }
     layer->runCount =
         layer->layerCode == kLayerCodeDepthArea ? static_cast<uint16_t>(layer->runCount + 1) : 0;
-    layer->word = read_word(cache, pos);
-    layer->firstFeatureOffset = read_long(cache, pos);
-    layer->secondValue = read_long(cache, pos);
-    layer->value1 = static_cast<int32_t>(read_long(cache, pos));
-    layer->value2 = static_cast<int32_t>(read_long(cache, pos));
+    layer->word = in.Word();
+    layer->firstFeatureOffset = in.Long();
+    layer->secondValue = in.Long();
+    layer->value1 = static_cast<int32_t>(in.Long());
+    layer->value2 = static_cast<int32_t>(in.Long());
     layer->value1Units = layer->value1 / 10.0;
     layer->value2Units = layer->value2 / 10.0;
     std::memset(layer->classes, 0, sizeof(layer->classes));
     while (static_cast<uint64_t>(pos->offset) + kClassEntryBytes <= rc->bodyEnd) {
-        const uint8_t cls = read_byte(cache, pos);
-        layer->classes[cls].mask0 = read_long(cache, pos);
-        layer->classes[cls].mask1 = read_long(cache, pos);
+        const uint8_t cls = in.Byte();
+        layer->classes[cls].mask0 = in.Long();
+        layer->classes[cls].mask1 = in.Long();
     }
     layer->layerOffset = recordOffset;
     layer->walkState = 1;

@@ -3,11 +3,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "engine/chartlib/reader/ch2_attribute.h"
 #include "engine/chartlib/reader/ch2_object_codes.h"
 #include "engine/chartlib/reader/ch2_status.h"
 #include "engine/chartlib/reader/ch2_vector.h"
+#include "engine/chartlib/search/ch2_point_index.h"
 #include "engine/chartlib/view/ch2_map_coords.h"
 
 namespace {
@@ -211,12 +214,19 @@ struct LayerPick {
 // that matches the list's filter in every picked layer. The visitor may
 // update the status; it returns false to end the walk with that status. A
 // read failure ends the walk with its own status.
+// With `indexed`, a walk filtered by a view that a layer's point index
+// answers for reads only the records the index finds in the view, each
+// through the walk itself, and so meets the same features in the same
+// order; the layer context is then left elsewhere than a full walk leaves it.
 template <typename Visit>
 uint32_t WalkFeatures(MapContext2_tag* ctx, layercontext2_tag* layer, NearestList_tag* list,
-                      int reset, int spatial, const LayerPick& pick, Visit&& visit) {
+                      int reset, int spatial, const LayerPick& pick, bool indexed, Visit&& visit) {
     uint32_t status = ch2_InitNearest(list, reset);
     if (status != CH2_OK) return status;
     const unsigned flags = FeatureFlags(list, spatial);
+    const ViewCorners_tag view = ctx->view.corners;
+    const bool useIndex = indexed && (flags & CH2_FILTER_VIEW) != 0 &&
+                          (flags & CH2_NO_SCALE) != 0 && ch2_PointIndexCoversView(view);
     for (int first = 1;; first = 0) {
         uint32_t r = ch2_GetLayer(ctx, layer, first);
         if (ch2_IsError(r)) return r;
@@ -224,6 +234,24 @@ uint32_t WalkFeatures(MapContext2_tag* ctx, layercontext2_tag* layer, NearestLis
         if (!IsAcceptedLayer(ctx, layer, pick.type, pick.layerCode, pick.anyLayer)) continue;
         if (pick.skipHiddenDepths && ch2_IsDepthLayerFiltered(ctx, layer) != 0) continue;
         featurecontext2_tag feature{};
+        const std::shared_ptr<const PointLayerIndex_tag> index =
+            useIndex ? ch2_PointLayerIndex(ctx, layer) : nullptr;
+        if (index != nullptr) {
+            std::vector<uint32_t> inView;
+            ch2_PointRecordsInView(ctx, *index, list->filter.cls, inView);
+            for (const uint32_t i : inView) {
+                const PointRecordBox_tag& record = index->records[i];
+                for (int start = 1;; start = 0) {
+                    r = ch2_GetFeatureInRecord(ctx, layer, &feature, flags, record.offset,
+                                               record.end, start);
+                    if (ch2_IsError(r)) return r;
+                    if (r != CH2_OK) break;
+                    if (ch2_FeatureMatching(ctx, &feature, &list->filter) == 0) continue;
+                    if (!visit(feature, status)) return status;
+                }
+            }
+            continue;
+        }
         for (;;) {
             r = ch2_GetFeature(ctx, layer, &feature, flags);
             if (ch2_IsError(r)) return r;
@@ -244,6 +272,11 @@ uint32_t AddMeasured(NearestList_tag* list, int reset, const layercontext2_tag* 
 
 enum class SearchKind { Areas, Lines, Points };
 
+uint32_t SearchPoints(MapContext2_tag* ctx, layercontext2_tag* layer, int layerCode,
+                      NearestList_tag* list, int reset, int spatial, int anyLayer, bool indexed);
+
+// The searches of Find, whose layer context is its own: points through the
+// layers' position indexes.
 uint32_t RunSearch(SearchKind kind, MapContext2_tag* ctx, layercontext2_tag* layer, int layerCode,
                    NearestList_tag* list, int reset, int spatial, int anyLayer, int extra) {
     switch (kind) {
@@ -254,7 +287,7 @@ uint32_t RunSearch(SearchKind kind, MapContext2_tag* ctx, layercontext2_tag* lay
         case SearchKind::Points:
             break;
     }
-    return ch2_SearchPoints(ctx, layer, layerCode, list, reset, spatial, anyLayer);
+    return SearchPoints(ctx, layer, layerCode, list, reset, spatial, anyLayer, true);
 }
 
 uint32_t Deliver(const MapContext2_tag* ctx, NearestList_tag* list, featurecontext2_tag* result) {
@@ -479,7 +512,7 @@ uint32_t ch2_SearchAreas(MapContext2_tag* ctx, layercontext2_tag* layer, int lay
     const CH2_Point metres{list->pointX, list->pointY};
     const LayerPick pick{kAreaLayer, layerCode, anyLayer, false};
     return WalkFeatures(
-        ctx, layer, list, reset, spatial, pick,
+        ctx, layer, list, reset, spatial, pick, false,
         [&](featurecontext2_tag& feature, uint32_t& status) {
             Frame frame{};
             uint32_t r = FrameFor(ctx, &feature, &metres, &frame);
@@ -516,7 +549,7 @@ uint32_t ch2_SearchLines(MapContext2_tag* ctx, layercontext2_tag* layer, int lay
     const CH2_Point metres{list->pointX, list->pointY};
     const LayerPick pick{kLineLayer, layerCode, anyLayer,
                          (list->filter.flags & kNearestSkipHiddenDepths) != 0};
-    return WalkFeatures(ctx, layer, list, reset, spatial, pick,
+    return WalkFeatures(ctx, layer, list, reset, spatial, pick, false,
                         [&](featurecontext2_tag& feature, uint32_t& status) {
                             float distance = -1.0f;
                             status = ch2_PointToLineDistance(ctx, layer, &feature, &metres,
@@ -528,11 +561,13 @@ uint32_t ch2_SearchLines(MapContext2_tag* ctx, layercontext2_tag* layer, int lay
                         });
 }
 
-uint32_t ch2_SearchPoints(MapContext2_tag* ctx, layercontext2_tag* layer, int layerCode,
-                          NearestList_tag* list, int reset, int spatial, int anyLayer) {
+namespace {
+
+uint32_t SearchPoints(MapContext2_tag* ctx, layercontext2_tag* layer, int layerCode,
+                      NearestList_tag* list, int reset, int spatial, int anyLayer, bool indexed) {
     const SoundingLayerOff soundings(ctx, (list->filter.flags & kNearestSoundings) != 0);
     const LayerPick pick{kPointLayer, layerCode, anyLayer, false};
-    return WalkFeatures(ctx, layer, list, reset, spatial, pick,
+    return WalkFeatures(ctx, layer, list, reset, spatial, pick, indexed,
                         [&](featurecontext2_tag& feature, uint32_t& status) {
                             // Points are not measured: they come in file order, and a full
                             // page ends the search (the next page continues after it).
@@ -543,6 +578,13 @@ uint32_t ch2_SearchPoints(MapContext2_tag* ctx, layercontext2_tag* layer, int la
                             status = ch2_AddNewNearest(list, reset, &feature, 1.0f);
                             return true;
                         });
+}
+
+}  // namespace
+
+uint32_t ch2_SearchPoints(MapContext2_tag* ctx, layercontext2_tag* layer, int layerCode,
+                          NearestList_tag* list, int reset, int spatial, int anyLayer) {
+    return SearchPoints(ctx, layer, layerCode, list, reset, spatial, anyLayer, false);
 }
 
 uint32_t ch2_FindArea(MapContext2_tag* ctx, int layerCode, featurecontext2_tag* result,

@@ -93,7 +93,11 @@ uint32_t ch2_SearchPoints(MapContext2_tag* ctx, layercontext2_tag* layer, int la
 
 // Mode 1 starts a search and delivers the nearest object into `result`;
 // mode 0 delivers the next one (0x10008111 when there is none, 0x8104 when
-// the list was never started).
+// the list was never started). A point search with the view filter and
+// without scaling reads each point layer through its position index
+// (ch2_point_index.h) where the layer has one: the same objects in the same
+// order as ch2_SearchPoints' walk of every record, but for a small view
+// only the records near it are read.
 uint32_t ch2_FindArea(MapContext2_tag* ctx, int layerCode, featurecontext2_tag* result,
                       NearestList_tag* list, int mode, int spatial, int anyLayer,
                       int measureOutside);

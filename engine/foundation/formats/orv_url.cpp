@@ -1,11 +1,10 @@
 #include "engine/foundation/formats/orv_url.h"
 
 #include <array>
-#include <cinttypes>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "engine/foundation/formats/orv_digest_bytes.h"
 
@@ -59,11 +58,10 @@ uint64_t AttributeLength(const UNI::String& key, const UNI::String& value) {
     return key.size() + value.size() + 2;
 }
 
-}  // namespace
-
-UNI::String DecodeURL(const UNI::String& text) {
-    const char* bytes = text.cString();
-    const uint64_t n = text.size();
+// DecodeURL of `n` bytes, taken where they are: a text without escapes is
+// its own decoding.
+UNI::String DecodeBytes(const char* bytes, uint64_t n) {
+    if (n == 0 || std::memchr(bytes, '%', n) == nullptr) return BytesToString(bytes, n);
     std::string out;
     out.reserve(n);
     for (uint64_t i = 0; i < n; ++i) {
@@ -83,6 +81,10 @@ UNI::String DecodeURL(const UNI::String& text) {
     return BytesToString(out.data(), out.size());
 }
 
+}  // namespace
+
+UNI::String DecodeURL(const UNI::String& text) { return DecodeBytes(text.cString(), text.size()); }
+
 OrvURL::OrvURL(const UNI::String& text) { Deserialize(text); }
 
 OrvURL& OrvURL::SetAttrib(const UNI::String& key, const UNI::String& value) {
@@ -95,10 +97,12 @@ OrvURL& OrvURL::SetAttrib(const UNI::String& key, const UNI::String& value) {
     return *this;
 }
 
+// Integers as "%d" writes them, without the formatter's parsing of its
+// format (every feature URL carries several).
 OrvURL& OrvURL::SetAttrib(const UNI::String& key, int32_t value) {
     char text[16];
-    std::snprintf(text, sizeof text, "%d", value);
-    return SetAttrib(key, UNI::String(text));
+    const std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
+    return SetAttrib(key, UNI::String(text, static_cast<uint64_t>(end.ptr - text)));
 }
 
 OrvURL& OrvURL::SetAttrib(const UNI::String& key, float value) {
@@ -110,8 +114,8 @@ OrvURL& OrvURL::SetAttrib(const UNI::String& key, float value) {
 
 OrvURL& OrvURL::SetAttrib(const UNI::String& key, int64_t value) {
     char text[32];
-    std::snprintf(text, sizeof text, "%" PRId64, value);
-    return SetAttrib(key, UNI::String(text));
+    const std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
+    return SetAttrib(key, UNI::String(text, static_cast<uint64_t>(end.ptr - text)));
 }
 
 bool OrvURL::HasAttrib(const UNI::String& key) const {
@@ -170,16 +174,24 @@ UNI::String OrvURL::Serialize() const {
 
 bool OrvURL::Deserialize(const UNI::String& text) {
     Clear();
-    for (const UNI::String& part : SplitBytes(text, '&')) {
-        const char* bytes = part.cString();
-        const void* equals = std::memchr(bytes, '=', part.size());
+    // The pairs as SplitBytes cuts them (an empty one before every "&", none
+    // after a last "&"), read where they lie in the text.
+    const char* bytes = text.cString();
+    const uint64_t n = text.size();
+    for (uint64_t start = 0; start < n;) {
+        const void* amp = std::memchr(bytes + start, '&', n - start);
+        const uint64_t end =
+            amp == nullptr ? n : static_cast<uint64_t>(static_cast<const char*>(amp) - bytes);
+        const char* part = bytes + start;
+        const uint64_t size = end - start;
+        const void* equals = size == 0 ? nullptr : std::memchr(part, '=', size);
         if (equals == nullptr) {
             Clear();
             return false;
         }
-        const uint64_t at = static_cast<uint64_t>(static_cast<const char*>(equals) - bytes);
-        m_attributes.try_emplace(DecodeURL(BytesToString(bytes, at)),
-                                 DecodeURL(BytesToString(bytes + at + 1, part.size() - at - 1)));
+        const uint64_t at = static_cast<uint64_t>(static_cast<const char*>(equals) - part);
+        m_attributes.try_emplace(DecodeBytes(part, at), DecodeBytes(part + at + 1, size - at - 1));
+        start = end + 1;
     }
     m_lengthHint = kEmptyLengthHint;
     for (const auto& [key, value] : m_attributes) m_lengthHint += AttributeLength(key, value);

@@ -254,6 +254,23 @@ TEST_F(CacheTest, FifthChart_ClosesTheFileAtTheRingCursorAndReopensLater) {
     EXPECT_EQ(close_opened_charts(cache_), 0);
 }
 
+TEST_F(CacheTest, ChartSetEpoch_MovesOnWhenAnIdMayNameOtherBytes) {
+    Init(160, 16);
+    const int id = Add("first", std::vector<uint8_t>(32, 0x0A));
+    uint32_t epoch = ch2_ChartSetEpoch();
+    // Registering and reading another chart leave every id naming its file.
+    const int other = Add("second", std::vector<uint8_t>(32, 0x0B));
+    ChartCacheLock lock(cache_);
+    ReadPosition_tag pos = At(other, 0);
+    EXPECT_EQ(read_byte(cache_, &pos), 0x0B);
+    EXPECT_EQ(ch2_ChartSetEpoch(), epoch);
+    close_opened_charts(cache_);
+    EXPECT_NE(ch2_ChartSetEpoch(), epoch);
+    epoch = ch2_ChartSetEpoch();
+    remove_chart_by_id(cache_, id);
+    EXPECT_NE(ch2_ChartSetEpoch(), epoch);
+}
+
 TEST_F(CacheTest, RemovedChart_LeavesNoLineThatCanBeHitAgain) {
     Init(160, 16);
     const int id = Add("old", std::vector<uint8_t>(32, 0x0A));

@@ -86,6 +86,48 @@ TEST_F(LayerWalkTest, Layers_AreReadWithTheirFields) {
     EXPECT_EQ(ch2_GetLayerIDFromLayerCode(0x41), 0x40);
 }
 
+TEST_F(LayerWalkTest, Layers_ReadWholeAcrossTheReadCacheLines) {
+    // 24 layers of 250 class entries (about 2.3 KB each): the records, their
+    // fields and entries meet the cache's 4096-byte lines at every offset.
+    std::vector<Layer> layers;
+    for (int n = 0; n < 24; ++n) {
+        Layer l = L(static_cast<uint8_t>(0x40 + n), 1000 + n);
+        l.second = 0xA0000000u + static_cast<uint32_t>(n);
+        for (int c = 0; c < 250; ++c)
+            l.classes.push_back(
+                {static_cast<uint8_t>(c + 1),
+                 0x01000000u * static_cast<uint32_t>(n + 1) + static_cast<uint32_t>(c),
+                 static_cast<uint32_t>(n * 1000 + c)});
+        layers.push_back(l);
+    }
+    ChartLayout layout;
+    Open(layers, &layout);
+    ChartCacheLock lock(ch2_ChartCache());
+    layercontext2_tag layer{};
+    for (int n = 0; n < 24; ++n) {
+        for (const bool specific : {false, true}) {
+            const uint32_t st =
+                specific ? ch2_GetSpecificLayer(static_cast<int>(id_),
+                                                static_cast<int>(layout.maps[0].layers[n].offset),
+                                                &layer)
+                         : ch2_GetLayer(&ctx_, &layer, n == 0 ? 1 : 0);
+            ASSERT_EQ(st, CH2_SUCCESS) << n;
+            EXPECT_EQ(layer.layerCode, 0x40 + n);
+            EXPECT_EQ(layer.value1, 1000 + n);
+            EXPECT_EQ(layer.secondValue, 0xA0000000u + static_cast<uint32_t>(n));
+            EXPECT_EQ(layer.firstFeatureOffset, layout.maps[0].layers[n].firstFeature);
+            for (int c = 0; c < 250; ++c) {
+                EXPECT_EQ(layer.classes[c + 1].mask0,
+                          0x01000000u * static_cast<uint32_t>(n + 1) + static_cast<uint32_t>(c))
+                    << n << " " << c;
+                EXPECT_EQ(layer.classes[c + 1].mask1, static_cast<uint32_t>(n * 1000 + c));
+            }
+            EXPECT_EQ(layer.classes[0].mask0, 0u);
+        }
+    }
+    EXPECT_GT(layout.maps[0].layers[23].offset, 3u * 4096u);
+}
+
 TEST_F(LayerWalkTest, EmptyMap_EndsAtOnceAndCountsNothing) {
     Open({});
     EXPECT_TRUE(WalkCodes().empty());

@@ -8,13 +8,17 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <random>
+#include <utility>
 #include <vector>
 
 #include "engine/chartlib/cache/ch2_cache.h"
 #include "engine/chartlib/reader/ch2_status.h"
 #include "engine/chartlib/search/ch2_find_by_id.h"
 #include "engine/chartlib/search/ch2_nearest.h"
+#include "engine/chartlib/search/ch2_point_index.h"
 #include "engine/chartlib/search/tests/chartlib_search_codes.h"
 #include "engine/chartlib/search/tests/chartlib_search_fixture.h"
 
@@ -246,6 +250,246 @@ TEST_F(NearestSearchTest, PointSearchLeavesSpotSoundingsAsItFoundThem) {
         EXPECT_EQ(ch2_IsLayerOn(&ctx_, kLayerCodeSpotSounding), on ? 1 : 0);
         EXPECT_TRUE(ch2_IsError(ch2_FindPoint(&ctx_, 0, &result, &list, 1, 0, 0)));
         EXPECT_EQ(ch2_IsLayerOn(&ctx_, kLayerCodeSpotSounding), on ? 1 : 0);
+    }
+}
+
+// A point layer of every kind of point record: points, soundings, groups of
+// points with their own classes and with one class (some elements outside
+// their group's box), every fifth record shown only at the coarsest level.
+std::vector<Spec> MixedPoints(uint32_t seed, int records) {
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> anywhere(20, 4000);
+    std::uniform_int_distribution<int> offset(0, 3000);
+    std::vector<Spec> out;
+    for (int i = 0; i < records; ++i) {
+        const CH2_Point at = Metres(anywhere(rng), anywhere(rng));
+        Feature f;
+        switch (i % 4) {
+            case 0:
+                f = Point(kLIGHTS, at);
+                break;
+            case 1:
+                f = Point(136, at, kPointValue);
+                f.value = static_cast<uint16_t>(10 + i);
+                break;
+            default: {
+                f.type = i % 4 == 2 ? kPointsOwnClass : kPointsSharedClass;
+                f.cls = kLIGHTS;
+                f.origin = {at.x, at.y, 2000, 2000};
+                for (int e = 0; e < 3; ++e) {
+                    Element element = PointElement(static_cast<uint16_t>(offset(rng)),
+                                                   static_cast<uint16_t>(offset(rng)));
+                    element.cls = kLIGHTS;
+                    f.elements.push_back(element);
+                }
+                break;
+            }
+        }
+        if (i % 5 == 0) f.zoom = 0x11;
+        out.push_back({f, {}});
+    }
+    return out;
+}
+
+// The candidates a search meets, page by page, as (record, element) offsets.
+using Met = std::vector<std::pair<uint32_t, uint32_t>>;
+
+void AddPage(const NearestList_tag& list, Met& met) {
+    for (int i = 0; i < list.count; ++i)
+        met.emplace_back(list.candidates[i].featureOffset, list.candidates[i].elementOffset);
+}
+
+// Through ch2_FindPoint (which reads the layers' position indexes) and
+// through ch2_SearchPoints (which walks every record), in the context's view.
+std::pair<Met, Met> PointsInView(MapContext2_tag* ctx, uint32_t flags, uint8_t cls = 0) {
+    std::pair<Met, Met> out;
+    NearestList_tag list{};
+    list.filter.flags = flags;
+    list.filter.cls = cls;
+    featurecontext2_tag result{};
+    uint32_t status = ch2_FindPoint(ctx, 0, &result, &list, 1, 1, 0);
+    while (status == CH2_OK) {
+        if (list.next == 1) AddPage(list, out.first);
+        status = ch2_FindPoint(ctx, 0, &result, &list, 0, 1, 0);
+    }
+    EXPECT_EQ(status, CH2_END_OF_FEATURES);
+    NearestList_tag walked{};
+    walked.filter.flags = flags;
+    walked.filter.cls = cls;
+    layercontext2_tag layer{};
+    for (int reset = 1;; reset = 0) {
+        if (ch2_SearchPoints(ctx, &layer, 0, &walked, reset, 1, 0) != CH2_OK) break;
+        AddPage(walked, out.second);
+        if (walked.count < kNearestCapacity) break;
+    }
+    return out;
+}
+
+// The context's view on the square (map metres), its fine window with it, as
+// a search at a point sets them.
+void SetView(MapContext2_tag* ctx, const ViewCorners_tag& corners) {
+    ctx->view.corners = corners;
+    const CH2_Point c1{corners.x1, corners.y1};
+    const CH2_Point c2{corners.x2, corners.y2};
+    CH2_Point f1{};
+    CH2_Point f2{};
+    ch2_MeterToPixel(ctx, &c1, &f1);
+    ch2_MeterToPixel(ctx, &c2, &f2);
+    ctx->view.innerX1 = f1.x;
+    ctx->view.innerY1 = f1.y;
+    ctx->view.innerX2 = f2.x;
+    ctx->view.innerY2 = f2.y;
+}
+
+// The records in the position index of the map's first layer, -1 without one.
+int IndexedRecords(MapContext2_tag* ctx) {
+    layercontext2_tag layer{};
+    if (ch2_GetLayer(ctx, &layer, 1) != CH2_OK) return -2;
+    const std::shared_ptr<const PointLayerIndex_tag> index = ch2_PointLayerIndex(ctx, &layer);
+    return index == nullptr ? -1 : static_cast<int>(index->records.size());
+}
+
+TEST_F(NearestSearchTest, PointSearchInAViewMeetsWhatTheWalkOfEveryRecordMeets) {
+    ChartSpec spec;
+    Build(spec, {MakeLayer(88, MixedPoints(11, 600)), MakeLayer(kLayerCodeSpotSounding, {})});
+    const CH2_Point a = Metres(1000, 1000);
+    const ViewCorners_tag views[] = {
+        {a.x - 300, a.y - 300, a.x + 300, a.y + 300},                                  // a tap
+        {Metres(0, 0).x, Metres(0, 0).y, Metres(4095, 4095).x, Metres(4095, 4095).y},  // all
+        {Metres(2000, 100).x, Metres(2000, 100).y, Metres(2600, 900).x, Metres(2600, 900).y},
+        {Metres(4090, 4090).x, Metres(4090, 4090).y, Metres(4095, 4095).x, Metres(4095, 4095).y},
+        {-5000, -5000, -100, -100},  // west of the map: nothing
+    };
+    const uint32_t flagSets[] = {
+        kNearestPoints | kNearestNoScale,
+        kNearestPoints | kNearestSoundings | kNearestNoScale,
+        kNearestPoints | kNearestSoundings | kNearestNoScale | kNearestZoomFilter,
+    };
+    ChartCacheLock lock(ch2_ChartCache());
+    EXPECT_EQ(IndexedRecords(&ctx_), 600);
+    int met = 0;
+    for (const ViewCorners_tag& view : views) {
+        for (const uint32_t flags : flagSets) {
+            for (const uint8_t cls : {uint8_t{0}, uint8_t{136}, kLIGHTS}) {
+                SetView(&ctx_, view);
+                const auto [indexed, walked] = PointsInView(&ctx_, flags, cls);
+                EXPECT_EQ(indexed, walked)
+                    << view.x1 << "," << view.y1 << " flags " << flags << " class " << int(cls);
+                met += static_cast<int>(indexed.size());
+            }
+        }
+    }
+    EXPECT_GT(met, 3 * kNearestCapacity);  // pages turned, not only empty views
+}
+
+// A spatial box (in map pixels or metres) over the next `covers` records.
+Spec SpatialBox(int covers, bool metres, int px1, int py1, int px2, int py2) {
+    Feature box;
+    box.type = kSpatialBox;
+    box.covers = covers;
+    if (metres) {
+        box.rec.typeBits = 1;
+        box.boxM = {Metres(px1, py1).x, Metres(px1, py1).y, Metres(px2, py2).x, Metres(px2, py2).y};
+    } else {
+        box.box = Box16{static_cast<uint16_t>(px1), static_cast<uint16_t>(py1),
+                        static_cast<uint16_t>(px2), static_cast<uint16_t>(py2)};
+    }
+    return Spec{box, {}};
+}
+
+TEST_F(NearestSearchTest, PointSearchInAViewPassesOverWhatTheWalkPassesOver) {
+    struct Case {
+        const char* name;
+        std::function<std::vector<Spec>()> layer;
+        int indexed;  // records in the layer's index, -1 for a layer walked
+        bool error;
+    };
+    const Case cases[] = {
+        {"a pixel box outside the view over a third of it",
+         [] {
+             std::vector<Spec> points = MixedPoints(3, 60);
+             points.insert(points.begin() + 20, SpatialBox(20, false, 0, 0, 10, 10));
+             return points;
+         },
+         60, false},
+        {"a metre box outside the view inside one that meets it",
+         [] {
+             std::vector<Spec> points = MixedPoints(6, 60);
+             points.insert(points.begin() + 30, SpatialBox(10, true, 0, 0, 15, 15));
+             points.insert(points.begin() + 10, SpatialBox(41, true, 0, 0, 4095, 4095));
+             return points;
+         },
+         60, false},
+        {"a box that covers past the layer's end",
+         [] {
+             std::vector<Spec> points = MixedPoints(7, 30);
+             Spec box = SpatialBox(5, false, 0, 0, 10, 10);
+             box.feature.skipOverride = 0x7FFFFFF0u;
+             points.insert(points.begin() + 25, box);
+             return points;
+         },
+         -1, true},  // the walk sent past the file's end by the rejected box
+        {"a damaged record",
+         [] {
+             std::vector<Spec> points = MixedPoints(4, 40);
+             Feature broken = Point(kLIGHTS, Metres(4000, 4000));
+             broken.attributeLengthOverride = 200;  // runs past the record
+             // First, so that the first page comes to it.
+             points.insert(points.begin(), Spec{broken, {}});
+             return points;
+         },
+         -1, true},
+        {"a point beyond a quarter of the circumference",
+         [] {
+             std::vector<Spec> points = MixedPoints(5, 40);
+             points.push_back({Point(kLIGHTS, CH2_Point{12000000, 100000}), {}});
+             return points;
+         },
+         -1, false},
+    };
+    // Everything but the boxes' corner, and a square at the map's centre.
+    const ViewCorners_tag views[] = {
+        {Metres(20, 20).x, Metres(20, 20).y, Metres(4095, 4095).x, Metres(4095, 4095).y},
+        {Metres(1500, 1500).x, Metres(1500, 1500).y, Metres(2500, 2500).x, Metres(2500, 2500).y},
+    };
+    for (const Case& c : cases) {
+        ChartSpec spec;
+        Build(spec, {MakeLayer(88, c.layer())});
+        ChartCacheLock lock(ch2_ChartCache());
+        EXPECT_EQ(IndexedRecords(&ctx_), c.indexed) << c.name;
+        for (const ViewCorners_tag& view : views) {
+            SetView(&ctx_, view);
+            NearestList_tag list{};
+            list.filter.flags = kNearestPoints | kNearestSoundings | kNearestNoScale;
+            featurecontext2_tag result{};
+            const uint32_t status = ch2_FindPoint(&ctx_, 0, &result, &list, 1, 1, 0);
+            EXPECT_EQ(ch2_IsError(status), c.error) << c.name;
+            if (c.error) continue;
+            const auto [indexed, walked] = PointsInView(&ctx_, list.filter.flags);
+            EXPECT_EQ(indexed, walked) << c.name << " view " << view.x1;
+            EXPECT_FALSE(indexed.empty()) << c.name;
+        }
+    }
+}
+
+TEST_F(NearestSearchTest, PointSearchInAViewReadsAChartThatTookTheIdOfARemovedOne) {
+    const ViewCorners_tag view{0, 0, Metres(2000, 2000).x, Metres(2000, 2000).y};
+    Met before;
+    uint32_t firstId = 0;
+    for (const uint32_t seed : {21u, 22u}) {
+        ChartSpec spec;
+        const uint32_t id = Build(spec, {MakeLayer(88, MixedPoints(seed, 200))});
+        if (seed == 21u) firstId = id;
+        EXPECT_EQ(id, firstId);
+        ChartCacheLock lock(ch2_ChartCache());
+        SetView(&ctx_, view);
+        const auto [indexed, walked] = PointsInView(&ctx_, kNearestPoints | kNearestNoScale);
+        EXPECT_EQ(indexed, walked) << seed;
+        EXPECT_NE(indexed, before) << seed;
+        before = indexed;
+        // The next chart is given the freed id.
+        remove_chart_by_id(ch2_ChartCache(), static_cast<int>(id));
+        ids_.clear();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,6 +54,16 @@ TEST(OrvUrl, TypedSetters_FormatTheirValues) {
     EXPECT_EQ(url.GetIntAttrib(UNI::String("i")), -3);
     EXPECT_FLOAT_EQ(url.GetFloatAttrib(UNI::String("f")), 1.5f);
     EXPECT_EQ(Str(url.GetStringAttrib(UNI::String("big"))).size(), 46u);
+
+    // The ends of the integer ranges and zero, as "%d" writes them.
+    url.SetAttrib(UNI::String("imin"), std::numeric_limits<int32_t>::min())
+        .SetAttrib(UNI::String("imax"), std::numeric_limits<int32_t>::max())
+        .SetAttrib(UNI::String("lmin"), std::numeric_limits<int64_t>::min())
+        .SetAttrib(UNI::String("zero"), int32_t{0});
+    EXPECT_EQ(Str(url.GetValue(UNI::String("imin"))), "-2147483648");
+    EXPECT_EQ(Str(url.GetValue(UNI::String("imax"))), "2147483647");
+    EXPECT_EQ(Str(url.GetValue(UNI::String("lmin"))), "-9223372036854775808");
+    EXPECT_EQ(Str(url.GetValue(UNI::String("zero"))), "0");
 }
 
 TEST(OrvUrl, MissingOrNonNumericValues_ReadAsZeroOrEmpty) {
