@@ -1,7 +1,9 @@
 #include "engine/products/tm_internal_tile_manager.h"
 
+#include <climits>
 #include <utility>
 
+#include "engine/mapdb/mdb/data_reader_rpd.h"
 #include "engine/products/tm_file_system_paths.h"
 #include "engine/products/tm_file_update.h"
 #include "engine/products/tm_power.h"
@@ -246,11 +248,14 @@ void TileManager::AddOrUpdateTile(const UNI::String& directory, const ManifestTi
         RemoveTile(record.mapId);
     }
     auto tile = std::make_shared<Tile>(record, directory, false);
-    // Product descriptions are taken in by the build, which reads them from
-    // their files; a downloaded tile is settled against those loaded.
-    if (tile->GetFileInfo().GetFileType() == FileType::SignedRpd) return;
-    mRpds.SetIsTileRpdPartial(*tile);
-    AddTile(tile, 0, false);
+    uint32_t replacedMapId = 0;
+    bool replacedWasBuiltIn = false;
+    if (tile->GetFileInfo().GetFileType() == FileType::SignedRpd) {
+        if (!ProcessAndAddRpd(*tile, replacedMapId, replacedWasBuiltIn)) return;
+    } else {
+        mRpds.SetIsTileRpdPartial(*tile);
+    }
+    AddTile(tile, replacedMapId, replacedWasBuiltIn);
     if ((tile->GetFlagBits() & (1U << Tile::kDemoMap)) != 0) tm_send_notification(3, 1);
 }
 
@@ -283,6 +288,48 @@ bool TileManager::DeleteFile(const std::string& dataSetPath, const std::string& 
     const bool deleted = manifest->DeleteFileFromManifest(UNI::String(fileName));
     manifest->Close();
     return deleted;
+}
+
+bool TileManager::ProcessAndAddRpd(Tile& tile, uint32_t& replacedMapId, bool& replacedWasBuiltIn) {
+    if (tile.GetFileInfo().GetFileType() != FileType::SignedRpd) return false;
+    const std::shared_ptr<Mdb::DataReader::RpdData> rpd =
+        Mdb::DataReader::RpdFactory::GetFileData(tile.GetFileInfo().GetFilePath());
+    if (rpd == nullptr) return false;
+    rpd->timestamp = tile.GetTimestamp();
+    if (!mRpds.InsertItems(tile, rpd, replacedMapId, replacedWasBuiltIn)) return false;
+    tile.mCopyrightIds = mCopyrights.InsertItems(rpd->copyrights);
+    if (rpd->demo) tile.mFlagBits |= 1U << Tile::kDemoMap;
+    // The copyrights stay registered for a description without an area.
+    if (rpd->bounds.empty()) return false;
+    BoundingBox box = rpd->bounds.front().box;
+    for (size_t i = 1; i < rpd->bounds.size(); ++i) box.Add(rpd->bounds[i].box);
+    // A union that runs east below west spans the whole circle of longitude.
+    if (box.east < box.west) box = BoundingBox(kUnsetEdge, box.south, INT32_MAX, box.north);
+    tile.mBoundingBox = box;
+    ProcessPartialTileList(rpd);
+    return true;
+}
+
+void TileManager::ProcessPartialTileList(const std::shared_ptr<Mdb::DataReader::RpdData>& rpd) {
+    std::vector<uint32_t> candidates;
+    for (const Mdb::DataReader::RpdBound& bound : rpd->bounds) {
+        // Ids found for earlier areas stay and are visited again.
+        mGeneralGeoRefMap.GetMapsFromBbox(bound.box, candidates, 0);
+        mRoutingGraphGeoRefMap.GetMapsFromBbox(bound.box, candidates, 0);
+        for (const uint32_t mapId : candidates) {
+            const std::shared_ptr<Tile> tile = mTileMap.FindTile(mapId).lock();
+            if (tile == nullptr || !tile->IsRPDPartial()) continue;
+            mRpds.SettleTileAgainstRpd(*tile, rpd);
+        }
+    }
+}
+
+std::vector<Mdb::DataReader::RpdBound> TileManager::GetRpdBoundsInfo(const ITile& tile) const {
+    const std::string path = tile.GetFileInfo().GetMdbFileInfo().path.toUtf8();
+    const size_t slash = path.find_last_of('/');
+    const UNI::String name(slash == std::string::npos ? path : path.substr(slash + 1));
+    const std::shared_ptr<Mdb::DataReader::RpdData> rpd = mRpds.GetRpdData(name);
+    return rpd == nullptr ? std::vector<Mdb::DataReader::RpdBound>() : rpd->bounds;
 }
 
 void TileManager::RemoveTile(uint32_t mapId) {

@@ -112,6 +112,31 @@ public:
     // replaced only from a file under "/maps/" and only when the loaded tile
     // is not a local built-in map.
     void AddOrUpdateTile(const UNI::String& directory, const ManifestTileInfo& record);
+    // Reads the description of a product-description tile and takes it in:
+    // the description stamped with the tile's time, registered, its
+    // copyrights and demo flag given to the tile and the tile's box made the
+    // union of its areas (the whole circle of longitude when that union runs
+    // east below west); then the partial tiles under its areas are settled.
+    // False at the first step that fails (no description, refused, no area).
+    bool ProcessAndAddRpd(Tile& tile, uint32_t& replacedMapId, bool& replacedWasBuiltIn);
+    void ProcessPartialTileList(const std::shared_ptr<Mdb::DataReader::RpdData>& rpd);
+    // The areas of the tile's product description, owned by the RPD
+    // collection; empty without one.
+    std::vector<Mdb::DataReader::RpdBound> GetRpdBoundsInfo(const ITile& tile) const;
+    std::vector<UNI::String> GetAllCopyrights() { return mCopyrights.GetAllCopyrights(mStorage); }
+    std::vector<UNI::String> GetBuiltInCopyrights() {
+        return mCopyrights.GetBuiltInCopyrights(mStorage);
+    }
+    std::vector<UNI::String> GetSupplementalCopyrights() {
+        return mCopyrights.GetSupplementalCopyrights(mStorage);
+    }
+    std::vector<UNI::String> GetFullProductBasedLabels() {
+        return mProducts.GetFullProductBasedLabels(mStorage);
+    }
+    std::vector<UNI::String> GetPartialProductBasedLabels(const UNI::String& key) {
+        return mProducts.GetPartialProductBasedLabels(mStorage, key);
+    }
+    bool GetPropertiesSupport(unsigned feature) const { return mMapProperties.GetSupport(feature); }
     // Id 0 does nothing.
     void RemoveTile(uint32_t mapId);
     // Drops the live tile of the map id from the tile map and the indexes

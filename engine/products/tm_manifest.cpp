@@ -52,7 +52,8 @@ void Manifest::ReadBuffer(const char* buffer, size_t length) {
 void Manifest::Parse(const char* buffer, size_t length, const UNI::String& manifestPath,
                      bool checkExistence) {
     if (buffer == nullptr) return;
-    const std::string folder = manifestPath.empty() ? std::string() : ManifestFolderOf(manifestPath);
+    const std::string folder =
+        manifestPath.empty() ? std::string() : ManifestFolderOf(manifestPath);
     if (!manifestPath.empty() && folder.empty()) return;
     size_t start = 0;
     while (start < length) {

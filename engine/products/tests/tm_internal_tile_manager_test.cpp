@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
+#include "engine/mapdb/tests/support/mdb_rpd_reader_for_tests.h"
 #include "engine/products/tests/support/tm_sqlite_shell.h"
 #include "engine/products/tests/support/tm_test_boxes.h"
 #include "engine/products/tests/support/tm_tile_key_name.h"
@@ -222,8 +226,9 @@ TEST_F(TileManagerTest, AnInstalledFileIsInItsFolderItsRowInTheManifestAndItsTil
     EXPECT_TRUE(fs::exists(data_dir() / "data" / "ngsr" / "S" / name));
     EXPECT_TRUE(manager->IsMapIdLoaded(9));
     const fs::path db = data_dir() / "data" / "ngsr" / "manifest.db";
-    EXPECT_EQ(tmtest::SqliteShell(db, "PRAGMA integrity_check; SELECT MapId, FileName, "
-                                      "CreationDay, FileSize, DownloadedFilePath FROM map_tiles;"),
+    EXPECT_EQ(tmtest::SqliteShell(db,
+                                  "PRAGMA integrity_check; SELECT MapId, FileName, "
+                                  "CreationDay, FileSize, DownloadedFilePath FROM map_tiles;"),
               "ok\n9|" + name + "|20000|5|S\\\n");
     std::vector<Tm::TileManifestRequestInfo> infos;
     ASSERT_TRUE(manager->GetManifestInfos("/data/ngsr", infos));
@@ -275,10 +280,17 @@ TEST_F(TileManagerTest, ADownloadPathOrNameLeavingTheFolderIsRefused) {
         const char* fileName;
     };
     const Case kCases[] = {
-        {"..\\", "x.DAZ"},       {"../", "x.DAZ"},     {"/abs/", "x.DAZ"},
-        {"\\abs\\", "x.DAZ"},    {"a\\..\\..\\", "x.DAZ"}, {"", "../x.DAZ"},
-        {"", "a/x.DAZ"},         {"", "a\\x.DAZ"},     {"", ".."},
-        {"", ""},                {"a\\.\\", "x.DAZ"},
+        {"..\\", "x.DAZ"},
+        {"../", "x.DAZ"},
+        {"/abs/", "x.DAZ"},
+        {"\\abs\\", "x.DAZ"},
+        {"a\\..\\..\\", "x.DAZ"},
+        {"", "../x.DAZ"},
+        {"", "a/x.DAZ"},
+        {"", "a\\x.DAZ"},
+        {"", ".."},
+        {"", ""},
+        {"a\\.\\", "x.DAZ"},
     };
     for (const Case& c : kCases) {
         WriteFile(data_dir() / "data" / "tmp" / name, kBody);
@@ -314,6 +326,87 @@ TEST_F(TileManagerTest, TheBuiltInFolderIsTileBasedWhenItHoldsAManifest) {
     EXPECT_FALSE(TileManager::IsLocalBuiltinMapTileBased());
     WriteFile(data_dir() / "maps" / "Charts" / "manifest.db", "");
     EXPECT_TRUE(TileManager::IsLocalBuiltinMapTileBased());
+}
+
+// Hands out one description for every file, as the reader of a signed
+// product-description file would.
+class OneRpdReader : public Velmarsh::Mdb::DataReader::IRpdFileReader {
+public:
+    explicit OneRpdReader(std::shared_ptr<Velmarsh::Mdb::DataReader::RpdData> rpd)
+        : mRpd(std::move(rpd)) {}
+    std::shared_ptr<Velmarsh::Mdb::DataReader::RpdData> Read(const UNI::String&) override {
+        return mRpd;
+    }
+
+private:
+    std::shared_ptr<Velmarsh::Mdb::DataReader::RpdData> mRpd;
+};
+
+class RpdTileTest : public TileManagerTest {
+protected:
+    void TearDown() override {
+        Velmarsh::Mdb::DataReader::RpdFactory_SetFileReaderForTests(nullptr);
+        TileManagerTest::TearDown();
+    }
+    std::shared_ptr<Velmarsh::Mdb::DataReader::RpdData> Install(
+        std::vector<BoundingBox> areas, std::unordered_set<std::string> partial = {}) {
+        auto rpd = std::make_shared<Velmarsh::Mdb::DataReader::RpdData>();
+        rpd->mapId = 40;
+        rpd->family.familyId = 12;
+        rpd->copyrights = {UNI::String("Survey office")};
+        rpd->partialTiles = std::move(partial);
+        for (const BoundingBox& area : areas) rpd->bounds.push_back({area, {}});
+        Velmarsh::Mdb::DataReader::RpdFactory_SetFileReaderForTests(
+            std::make_shared<OneRpdReader>(rpd));
+        ManifestTileInfo record = Record(40, "R12.SRPD");
+        record.creationDay = 7;
+        manager->AddOrUpdateTile(UNI::String("/data/ngsr"), record);
+        return rpd;
+    }
+};
+
+TEST_F(RpdTileTest, ADescriptionGivesItsTileTheUnionOfItsAreasAndItsTime) {
+    const auto rpd = Install({tmtest::Box(0, 0, 10, 10), tmtest::Box(-5, 20, 2, 30)});
+    const auto tile = manager->GetTile(40).lock();
+    ASSERT_NE(tile, nullptr);
+    const BoundingBox box = tile->GetBoundingBox();
+    EXPECT_EQ(box.south, tmtest::Sc(-5));
+    EXPECT_EQ(box.north, tmtest::Sc(10));
+    EXPECT_EQ(box.west, tmtest::Sc(0));
+    EXPECT_EQ(box.east, tmtest::Sc(30));
+    EXPECT_EQ(rpd->timestamp, 7U * 86400U);
+    EXPECT_FALSE(tile->GetCopyrightIds().empty());
+    EXPECT_EQ(manager->GetRpdBoundsInfo(*tile).size(), 2U);
+}
+
+TEST_F(RpdTileTest, AreasRunningEastBelowWestSpanTheWholeCircleOfLongitude) {
+    Install({tmtest::Box(1, 170, 4, 179), tmtest::Box(2, -179, 6, -170)});
+    const auto tile = manager->GetTile(40).lock();
+    ASSERT_NE(tile, nullptr);
+    const BoundingBox box = tile->GetBoundingBox();
+    EXPECT_EQ(box.west, INT32_MIN);
+    EXPECT_EQ(box.east, INT32_MAX);
+    EXPECT_EQ(box.south, tmtest::Sc(1));
+    EXPECT_EQ(box.north, tmtest::Sc(6));
+}
+
+TEST_F(RpdTileTest, ADescriptionWithoutAreasIsRefusedButItsCopyrightsStay) {
+    Install({});
+    EXPECT_FALSE(manager->IsMapIdLoaded(40));
+    EXPECT_EQ(manager->GetCopyrightCollection().Size(), 1U);
+}
+
+TEST_F(RpdTileTest, AnUndecidedTileUnderADescriptionListingItsKeyBecomesPartial) {
+    const std::string name = tmtest::TileKeyName('S', 3, 5, 4, ".DAZ");
+    manager->SetBuilding(true);
+    manager->AddOrUpdateTile(UNI::String("/data/ngsr"), Record(9, name));
+    const auto tile = manager->GetTile(9).lock();
+    ASSERT_NE(tile, nullptr);
+    ASSERT_EQ(tile->GetRpdPartialState(), Tile::kRpdPartialUnknown);
+    Install({tile->GetBoundingBox()}, {name.substr(1, name.find('.') - 1)});
+    manager->SetBuilding(false);
+    EXPECT_EQ(tile->GetRpdPartialState(), Tile::kRpdPartial);
+    EXPECT_EQ(tile->GetPartialTileRpds().size(), 1U);
 }
 
 }  // namespace manager_test
