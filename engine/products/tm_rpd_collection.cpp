@@ -146,6 +146,26 @@ bool RpdCollection::IsFamilyLoaded(const std::unordered_set<uint16_t>& families)
     return false;
 }
 
+void RpdCollection::SettleTileAgainstRpd(Tile& tile, const std::shared_ptr<RpdData>& rpd) const {
+    if (rpd == nullptr) return;
+    if (tile.GetRpdPartialState() == Tile::kRpdPartialUnknown) {
+        const QuadKey key = KeyOfName(tile.GetFileInfo().GetBaseName());
+        if (ListsQuadKey(rpd->partialTiles, key)) SetIsTileRpdPartial(tile);
+        return;
+    }
+    if (tile.InternalGetFamilies().count(rpd->family.familyId) == 0) return;
+    const QuadKey key = KeyOfName(tile.GetFileInfo().GetBaseName());
+    const bool listed = ListsQuadKey(rpd->partialTiles, key);
+    const tsk::RwlLocker write(Tile::TileMutex(), true);
+    if (listed) {
+        tile.mRpdPartialState = Tile::kRpdPartial;
+        tile.mPartialTileRpds.push_back(rpd);
+    } else {
+        tile.mRpdPartialState = Tile::kRpdNotPartial;
+        tile.mPartialTileRpds.clear();
+    }
+}
+
 void RpdCollection::SetIsTileRpdPartial(Tile& tile) const {
     if (tile.GetRpdPartialState() == Tile::kRpdNotPartial) return;
     const QuadKey key = KeyOfName(tile.GetFileInfo().GetBaseName());

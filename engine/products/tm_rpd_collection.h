@@ -81,6 +81,13 @@ public:
     // description of one of the tile's families leaves it out. A settled
     // tile is left alone; a tile no description lists stays undecided.
     void SetIsTileRpdPartial(Tile& tile) const;
+    // Settles the tile against one description that now covers its area: an
+    // undecided tile as SetIsTileRpdPartial does; a decided one, when the
+    // description is of one of its families, partial (the description
+    // appended) when it lists the tile's quad key, not partial (the list
+    // emptied) when it does not.
+    void SettleTileAgainstRpd(Tile& tile,
+                              const std::shared_ptr<Mdb::DataReader::RpdData>& rpd) const;
 
     // Removes the description in use under the name and its tile; the
     // caller holds the collection's lock.

@@ -273,6 +273,8 @@ public:
 private:
     friend class TileTestAccess;
     friend class ProductList::RpdCollection;
+    // Stamps a product description's tile with what the description says.
+    friend class TileManager;
 
     Tile() = default;
     bool Flag(uint32_t bit) const { return (mFlagBits >> bit & 1U) != 0; }

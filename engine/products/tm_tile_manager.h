@@ -40,10 +40,27 @@ public:
         (void)box, (void)filter, (void)resolution;
         return {};
     }
+    virtual std::vector<std::weak_ptr<ITile>> GetTiles(const Razurarez::Semicircles::Point& point,
+                                                       const Filter& filter) {
+        (void)point, (void)filter;
+        return {};
+    }
     virtual std::vector<std::weak_ptr<ITile>> GetTiles(const Filter& filter) {
         (void)filter;
         return {};
     }
+    // The content-3 tiles whose boxes meet the box.
+    virtual std::vector<std::weak_ptr<ITile>> GetCardBorderTiles(
+        const Razurarez::Semicircles::BoundingBox& box) {
+        (void)box;
+        return {};
+    }
+    virtual float GetTileVersion(uint32_t mapId) {
+        (void)mapId;
+        return 0;
+    }
+    virtual bool IsBuildComplete() const { return true; }
+    virtual uint32_t GetMarNodeBits() const { return 0; }
     // Sends a download notification of kind 0 for the box, before it returns,
     // when the installed coverage does not cover it.
     virtual void ProcessNewViewport(const Razurarez::Semicircles::BoundingBox& box) { (void)box; }
