@@ -436,16 +436,17 @@ template <PixelFormat From, PixelFormat To>
     }
 }
 
+// One test of the alphas: eight pixels that all keep their channels skip
+// the products, the others go through them without further tests (the
+// products leave kept lanes as they are).
 template <PixelFormat From, PixelFormat To>
 [[gnu::always_inline]] inline void ConvertLanes(Lanes p, uint8_t* out) {
     constexpr Layout8888 layout = kLayout<From>;
-    if constexpr (From == To) {
-        if (AllKept(AlphaLanes(p, layout))) {
-            ConvertKeptLanes<From, To>(p, out);
-            return;
-        }
+    if (AllKept(AlphaLanes(p, layout))) {
+        ConvertKeptLanes<From, To>(p, out);
+        return;
     }
-    EncodeLanes<To>(UnpremultipliedLanes(p, layout), out);
+    EncodeLanes<To, false>(UnpremultipliedProducts(p, layout), out);
 }
 
 template <PixelFormat From, PixelFormat To>

@@ -25,6 +25,19 @@
 
 namespace UNI {
 
+namespace detail {
+// Every byte value at its own index: the one-byte text that appending a
+// byte hands to the out-of-line path, so that the byte itself stays in a
+// register instead of being stored for its address.
+struct ByteTexts {
+    char bytes[256];
+    constexpr ByteTexts() : bytes() {
+        for (int i = 0; i < 256; ++i) bytes[i] = static_cast<char>(i);
+    }
+};
+inline constexpr ByteTexts kByteTexts{};
+}  // namespace detail
+
 class String {
 public:
     static constexpr uint64_t npos = ~uint64_t{0};
@@ -112,7 +125,8 @@ public:
     }
     String& operator+=(const String& o);
     String& operator+=(char c) {
-        if (!appendCharInPlace(c)) appendSlow(&c, 1);
+        if (!appendCharInPlace(c))
+            appendSlow(&detail::kByteTexts.bytes[static_cast<unsigned char>(c)], 1);
         return *this;
     }
     String operator+(const String& o) const;
@@ -243,10 +257,16 @@ private:
         return true;
     }
     // The same for one byte, kept in a register: a string built a byte at a
-    // time fills its inline form and then its block without a call. A NUL
-    // byte appends nothing, as for text.
+    // time starts, fills its inline form and then its block without a call.
+    // A NUL byte appends nothing, as for text.
     bool appendCharInPlace(char c) noexcept {
         if (c == '\0') return false;
+        if (m_word == 0) {
+            // The inline form of length 1: the length in the first byte,
+            // the byte after it, then the NUL.
+            m_word = (uintptr_t{static_cast<unsigned char>(c)} << 8) | 3u;
+            return true;
+        }
         if (m_word & 1u) {
             const uint64_t len = (m_word & 0xFFu) >> 1;
             if (len >= kInlineCapacity) return false;
@@ -256,13 +276,13 @@ private:
             m_word += 2;  // the length in the first byte, above its form bit
             return true;
         }
-        if (m_word == 0) return false;
         Block* b = block();
         const uint64_t len = b->length;
         if (len >= roomOf(b) || __atomic_load_n(&b->refs, __ATOMIC_ACQUIRE) != 1) return false;
-        char* t = b->text();
-        t[len] = c;
-        t[len + 1] = '\0';
+        // The byte and the NUL after it in one store (the word is
+        // little-endian, as the inline form assumes).
+        const uint16_t byteAndNul = static_cast<unsigned char>(c);
+        std::memcpy(b->text() + len, &byteAndNul, sizeof byteAndNul);
         b->length = len + 1;
         return true;
     }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstring>
 #include <sstream>
+#include <string>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -261,6 +262,30 @@ TEST(UniString, Append_VariantsAndIgnoredInput) {
     EXPECT_EQ(String("ab") + "cdefgh", "abcdefgh");
     EXPECT_EQ(String("ab") + 'c', "abc");
     EXPECT_EQ(String() + String(), "");
+}
+
+// Built a byte at a time from the null form through the inline form and
+// growing blocks, with every byte value but NUL (those above 0x7F are
+// negative chars), and a copy taken part way that must keep its text.
+TEST(UniString, Append_ByteAtATimeMatchesTheBytes) {
+    String s;
+    s += '\0';
+    EXPECT_EQ(s.size(), 0u);
+    EXPECT_STREQ(s.cString(), "");
+    std::string expected;
+    String copy;
+    for (int i = 0; i < 600; ++i) {
+        const char c = static_cast<char>(1 + i % 255);
+        s += c;
+        expected += c;
+        ASSERT_EQ(s.size(), expected.size());
+        ASSERT_EQ(std::memcmp(s.cString(), expected.c_str(), expected.size() + 1), 0) << i;
+        EXPECT_EQ(s.isShort(), expected.size() <= 6) << i;
+        if (i == 150) copy = s;
+    }
+    EXPECT_EQ(copy.size(), 151u);
+    EXPECT_EQ(std::memcmp(copy.cString(), expected.c_str(), 151), 0);
+    EXPECT_EQ(copy.cString()[151], '\0');
 }
 
 TEST(UniString, Format_ReplacesContent) {
