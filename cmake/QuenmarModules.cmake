@@ -160,7 +160,7 @@ function(quenmar_test_program out dir)
   set(${out} ${rel}_tests PARENT_SCOPE)
 endfunction()
 
-# quenmar_module_tests(<name> [UNITY_BATCH <n>] [SHARDS <n>] LIBS <libs>...)
+# quenmar_module_tests(<name> [UNITY_BATCH <n>] [SHARDS <n>] [COST <n>] LIBS <libs>...)
 # Programs linking the engine (Quenmar in LIBS) also get the engine's test
 # helpers (quenmar_engine_testsupport).
 # The tests/<file>_test.cpp of each tests/ folder under the current folder make
@@ -176,6 +176,11 @@ endfunction()
 # running every n-th case through GoogleTest's sharding, so that a program
 # of several hundred slow cases runs on n cores and stays well inside the
 # timeout under the sanitizers.
+# COST <n>: the program's share of a test stage, for CTest's order: the
+# dearest start first, so that the cheap ones fill the cores at the end
+# instead of one long program running alone after every other has finished
+# (a fresh checkout has no timings of an earlier run). Sharded programs get
+# 100 unless told otherwise.
 # UNITY_BATCH <n>: sources a batch for this program instead of
 # QUENMAR_TEST_UNITY_BATCH_SIZE (16). Test code is compiled without
 # optimisation, so most of a batch's time goes to the headers it shares with
@@ -184,7 +189,7 @@ endfunction()
 # eight (with the precompiled header; a library's batches, optimised, gain a
 # twentieth). The app's tests take about 1.3 GB a compiler run at sixteen.
 function(quenmar_module_tests name)
-  cmake_parse_arguments(M "" "SHARDS;UNITY_BATCH" "LIBS" ${ARGN})
+  cmake_parse_arguments(M "" "SHARDS;UNITY_BATCH;COST" "LIBS" ${ARGN})
   if(NOT QUENMAR_TESTS)
     return()
   endif()
@@ -217,19 +222,25 @@ function(quenmar_module_tests name)
     target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR})
     quenmar_test_code_options(${exe})
     quenmar_use_pch(${exe} quenmar_test_pch)
+    set(cost 0)
+    if(M_COST)
+      set(cost ${M_COST})
+    elseif(M_SHARDS AND M_SHARDS GREATER 1)
+      set(cost 100)
+    endif()
     if(M_SHARDS AND M_SHARDS GREATER 1)
       math(EXPR last "${M_SHARDS} - 1")
       foreach(index RANGE ${last})
         math(EXPR number "${index} + 1")
         set(test ${exe}_${number}of${M_SHARDS})
         add_test(NAME ${test} COMMAND ${exe})
-        set_tests_properties(${test} PROPERTIES TIMEOUT 300 LABELS ${name}
+        set_tests_properties(${test} PROPERTIES TIMEOUT 300 LABELS ${name} COST ${cost}
           ENVIRONMENT "GTEST_TOTAL_SHARDS=${M_SHARDS};GTEST_SHARD_INDEX=${index}")
         quenmar_tsan_label(${exe} ${test})
       endforeach()
     else()
       add_test(NAME ${exe} COMMAND ${exe})
-      set_tests_properties(${exe} PROPERTIES TIMEOUT 300 LABELS ${name})
+      set_tests_properties(${exe} PROPERTIES TIMEOUT 300 LABELS ${name} COST ${cost})
       quenmar_tsan_label(${exe} ${exe})
     endif()
   endforeach()
