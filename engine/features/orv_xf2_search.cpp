@@ -7,12 +7,12 @@ void OrvXF2Search::GetCategoryList(OrvList<UNI::String>&, std::int32_t) {}
 void OrvXF2Search::GetCategoryIcons(OrvList<OrvSearch::OrvCategoryInfo>&, bool, std::int32_t) {}
 
 int OrvXF2Search::Search(const UNI::String&, const UNI::String&, const OrvGeoPoint&, std::int32_t,
-                        OrvFeatureInfoList&) {
+                         OrvFeatureInfoList&) {
     return OrvSearch::kGoOn;
 }
 
 int OrvXF2Search::Search(const UNI::String&, const UNI::String&, const OrvGeoPoint&, std::int32_t,
-                        std::uint32_t& count) {
+                         std::uint32_t& count) {
     count = 0;
     return OrvSearch::kGoOn;
 }

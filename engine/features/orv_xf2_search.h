@@ -23,8 +23,8 @@ public:
     // Appends the object categories of the filter's groups.
     virtual void GetCategoryList(OrvList<UNI::String>& names, std::int32_t groupFilter);
     // Appends their icons in the same order; a category without icon has none.
-    virtual void GetCategoryIcons(OrvList<OrvSearch::OrvCategoryInfo>& icons,
-                                  bool alternativeIcons, std::int32_t groupFilter);
+    virtual void GetCategoryIcons(OrvList<OrvSearch::OrvCategoryInfo>& icons, bool alternativeIcons,
+                                  std::int32_t groupFilter);
     // Appends the objects found as new records.
     virtual int Search(const UNI::String& text, const UNI::String& category,
                        const OrvGeoPoint& centre, std::int32_t radius, OrvFeatureInfoList& list);

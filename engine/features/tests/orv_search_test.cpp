@@ -17,6 +17,7 @@
 #include "engine/features/orv_search.h"
 #include "engine/features/orv_xf2_search.h"
 #include "engine/features/tests/support/feature_chart_fixture.h"
+#include "engine/foundation/formats/orv_image.h"
 #include "engine/foundation/geo/orv_geo_rect.h"
 #include "engine/foundation/settings/orv_global_settings.h"
 #include "tests/support/temp_dir.h"
@@ -84,7 +85,8 @@ public:
 
     int Found(const UNI::String& text, const OrvGeoPoint& centre, OrvFeatureInfoList& list) {
         Note(text, centre);
-        for (const auto& f : mScript.found) list.push_back(Record(mName + " " + f.name, f.distance));
+        for (const auto& f : mScript.found)
+            list.push_back(Record(mName + " " + f.name, f.distance));
         return mScript.status;
     }
     int Kept(const UNI::String& text, const OrvGeoPoint& centre, std::uint32_t& count) {
@@ -129,12 +131,12 @@ public:
                           bool) override {
         Icons(icons, 1);
     }
-    int Search(const UNI::String& text, const UNI::String&, const OrvGeoPoint& centre,
-               std::int32_t, OrvFeatureInfoList& list) override {
+    int Search(const UNI::String& text, const UNI::String&, const OrvGeoPoint& centre, std::int32_t,
+               OrvFeatureInfoList& list) override {
         return Found(text, centre, list);
     }
-    int Search(const UNI::String& text, const UNI::String&, const OrvGeoPoint& centre,
-               std::int32_t, std::uint32_t& count) override {
+    int Search(const UNI::String& text, const UNI::String&, const OrvGeoPoint& centre, std::int32_t,
+               std::uint32_t& count) override {
         return Kept(text, centre, count);
     }
     int GetResults(OrvFeatureInfoList& list, std::uint32_t held) override {
@@ -148,16 +150,15 @@ public:
     ScriptedXF2(OrvSearch& owner, Script script, Journal& journal, OrvSearch*& self)
         : OrvXF2Search(owner, 0), Scripted("xf2", std::move(script), journal, self) {}
     void GetCategoryList(OrvList<UNI::String>& names, std::int32_t) override { Names(names); }
-    void GetCategoryIcons(OrvList<OrvSearch::OrvCategoryInfo>& icons, bool,
-                          std::int32_t) override {
+    void GetCategoryIcons(OrvList<OrvSearch::OrvCategoryInfo>& icons, bool, std::int32_t) override {
         Icons(icons, 2);
     }
-    int Search(const UNI::String& text, const UNI::String&, const OrvGeoPoint& centre,
-               std::int32_t, OrvFeatureInfoList& list) override {
+    int Search(const UNI::String& text, const UNI::String&, const OrvGeoPoint& centre, std::int32_t,
+               OrvFeatureInfoList& list) override {
         return Found(text, centre, list);
     }
-    int Search(const UNI::String& text, const UNI::String&, const OrvGeoPoint& centre,
-               std::int32_t, std::uint32_t& count) override {
+    int Search(const UNI::String& text, const UNI::String&, const OrvGeoPoint& centre, std::int32_t,
+               std::uint32_t& count) override {
         return Kept(text, centre, count);
     }
     int GetResults(OrvFeatureInfoList& list, std::uint32_t held) override {
@@ -170,12 +171,12 @@ class ScriptedHLC : public OrvHLCSearch, public Scripted {
 public:
     ScriptedHLC(OrvSearch& owner, Script script, Journal& journal, OrvSearch*& self)
         : OrvHLCSearch(owner), Scripted("hlc", std::move(script), journal, self) {}
-    int Search(const UNI::String& text, const UNI::String&, const OrvGeoPoint& centre,
-               std::int32_t, OrvFeatureInfoList& list) override {
+    int Search(const UNI::String& text, const UNI::String&, const OrvGeoPoint& centre, std::int32_t,
+               OrvFeatureInfoList& list) override {
         return Found(text, centre, list);
     }
-    int Search(const UNI::String& text, const UNI::String&, const OrvGeoPoint& centre,
-               std::int32_t, std::uint32_t& count) override {
+    int Search(const UNI::String& text, const UNI::String&, const OrvGeoPoint& centre, std::int32_t,
+               std::uint32_t& count) override {
         return Kept(text, centre, count);
     }
     bool GetResults(OrvFeatureInfoList& list, std::uint32_t held) override {
@@ -233,13 +234,21 @@ TEST(ChartSearchNameTest, MatchModes) {
         std::int32_t position;
     };
     const Case kCases[] = {
-        {1, "Marina Grande", true, 0}, {1, "Porto Marina", true, 6}, {1, "Lamar", false, 0},
-        {2, "Marina Grande", false, 0}, {2, "Porto Marina", false, 0}, {2, "Lamar", true, 2},
-        {0, "Marina Grande", true, 0}, {0, "Porto Marina", true, 6}, {0, "Lamar", true, 2},
+        {1, "Marina Grande", true, 0},
+        {1, "Porto Marina", true, 6},
+        {1, "Lamar", false, 0},
+        {2, "Marina Grande", false, 0},
+        {2, "Porto Marina", false, 0},
+        {2, "Lamar", true, 2},
+        {0, "Marina Grande", true, 0},
+        {0, "Porto Marina", true, 6},
+        {0, "Lamar", true, 2},
         // The whole low half is the mode; the distance bit does not change it.
-        {0x40000001, "Porto Marina", true, 6}, {0x40000001, "Lamar", false, 0},
+        {0x40000001, "Porto Marina", true, 6},
+        {0x40000001, "Lamar", false, 0},
         // Inside a word after an occurrence at a word start.
-        {2, "Mar Amare", true, 5}, {1, "Lamar Mar", true, 6},
+        {2, "Mar Amare", true, 5},
+        {1, "Lamar Mar", true, 6},
     };
     for (const Case& c : kCases) {
         search.SetTypeOfSearch(c.mode);
@@ -319,12 +328,11 @@ TEST_F(ChartSearchTest, StopRule) {
 }
 
 TEST_F(ChartSearchTest, ListFormMergesByMatchPositionThenName) {
-    Make({1, {{"Marina", 0}, {"Zeta", 3}}}, {1, {{"Alfa", 0}, {"Porto", 6}}},
-         {1, {{"Mare", 0}}});
+    Make({1, {{"Marina", 0}, {"Zeta", 3}}}, {1, {{"Alfa", 0}, {"Porto", 6}}}, {1, {{"Mare", 0}}});
     list.push_back(Record("bp Marina", 0));  // held before: first among equals
     EXPECT_EQ(search->Search(UNI::String("mar"), UNI::String(), 0, 0, 10, list), 1);
-    EXPECT_EQ(Names(), (std::vector<std::string>{"bp Marina", "bp Marina", "hlc Mare",
-                                                 "xf2 Alfa", "bp Zeta", "xf2 Porto"}));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"bp Marina", "bp Marina", "hlc Mare", "xf2 Alfa",
+                                                 "bp Zeta", "xf2 Porto"}));
 }
 
 TEST_F(ChartSearchTest, WithACategoryEachSearcherAppendsInTurn) {
@@ -349,8 +357,8 @@ TEST_F(ChartSearchTest, DistanceOrderSortsTheListForm) {
     Make({1, {{"far", 9}, {"near", 1}}}, {1, {{"mid", 5}, {"nearest", 0.5f}}}, {1, {{"b", 5}}});
     search->SetTypeOfSearch(0x40000001);
     search->Search(UNI::String(), UNI::String(), 0, 0, 10, list);
-    EXPECT_EQ(Names(), (std::vector<std::string>{"xf2 nearest", "bp near", "hlc b", "xf2 mid",
-                                                 "bp far"}));
+    EXPECT_EQ(Names(),
+              (std::vector<std::string>{"xf2 nearest", "bp near", "hlc b", "xf2 mid", "bp far"}));
 }
 
 TEST_F(ChartSearchTest, CountFormKeepsTheCentreAndClearsTheAbort) {
@@ -396,8 +404,7 @@ TEST_F(ChartSearchTest, GetResultsByDistanceSortsTheWholeList) {
     journal.held.clear();
     EXPECT_EQ(search->GetResults(list), 0);
     EXPECT_EQ(journal.held, (std::vector<std::uint32_t>{1, 3, 4}));
-    EXPECT_EQ(Names(),
-              (std::vector<std::string>{"bp near", "hlc b", "xf2 mid", "held", "bp far"}));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"bp near", "hlc b", "xf2 mid", "held", "bp far"}));
 }
 
 TEST_F(ChartSearchTest, GetResultsAnswersTwoOnceTheLimitIsHeld) {
@@ -443,6 +450,21 @@ TEST(ChartSearchCategoryTest, CategoryStringsFromTheCatalogue) {
     EXPECT_EQ(OrvSearch::GetCategoryString(-1).toUtf8(), "");
     EXPECT_EQ(OrvSearch::GetCategoryString(267).toUtf8(), "Port");
     EXPECT_EQ(OrvSearch::GetCategoryString(258).toUtf8(), "Marinas & Moorings");
+}
+
+TEST(ChartSearchCategoryTest, CategoryIconInTheFormatAndRatioAsked) {
+    using PixelFormat = Velmarsh::Daz::Image::PixelFormat;
+    OrvContext context;
+    OrvSearch search(context, 10, false, 0);
+    const OrvSearch::OrvCategoryInfo info{52, 1, 0, 0, 258};
+    Orvane::OrvImage one;
+    ASSERT_EQ(search.GetIconImage(info, one, PixelFormat::Argb8888, 1), 1);
+    EXPECT_EQ(one.format, PixelFormat::Argb8888);
+    ASSERT_GT(one.width, 0);
+    Orvane::OrvImage two;
+    ASSERT_EQ(search.GetIconImage(info, two, PixelFormat::Rgb565, 2), 1);
+    EXPECT_EQ(two.format, PixelFormat::Rgb565);
+    EXPECT_NEAR(two.width, one.width * 2, 2);
 }
 
 TEST(ChartSearchContextTest, FishingDataFlagOfTheContext) {
