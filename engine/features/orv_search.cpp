@@ -101,18 +101,18 @@ std::shared_ptr<OrvSearchSource> GetSearchSource() {
 
 OrvSearch::OrvSearch(OrvContext& context, std::uint32_t maxResults, bool alternativeIcons,
                      std::int32_t optionFilter)
-    : OrvSearch(context, maxResults, alternativeIcons, optionFilter, Searchers{}) {}
+    : OrvSearch(context, maxResults, alternativeIcons, optionFilter, SearcherMaker()) {}
 
 OrvSearch::OrvSearch(OrvContext& context, std::uint32_t maxResults, bool alternativeIcons,
-                     std::int32_t optionFilter, Searchers searchers)
+                     std::int32_t optionFilter, const SearcherMaker& makeSearchers)
     : mContext(context),
       mMaxResults(maxResults),
-      mSearchers(std::move(searchers)),
       mRenderer(
           std::make_unique<OrvPltk>(0, 0, Velmarsh::Daz::Image::PixelFormat::Argb8888, true, 1)),
       mAlternativeIcons(alternativeIcons),
       mOptionFilter(optionFilter) {
     mRenderer->SetDisplayMode(OrvGlobalSettings::GetInstance().GetDisplayMode());
+    if (makeSearchers) mSearchers = makeSearchers(*this);
     if (!mSearchers.portServices) mSearchers.portServices = std::make_unique<OrvBPSearch>(*this);
     if (!mSearchers.chartObjects)
         mSearchers.chartObjects = std::make_unique<OrvXF2Search>(*this, optionFilter);

@@ -116,12 +116,14 @@ public:
         std::unique_ptr<OrvXF2Search> chartObjects;
         std::unique_ptr<OrvHLCSearch> community;
     };
+    // Makes the searchers of the search it is given, during its construction.
+    using SearcherMaker = std::function<Searchers(OrvSearch&)>;
 
     OrvSearch(OrvContext& context, std::uint32_t maxResults, bool alternativeIcons,
               std::int32_t optionFilter);
     // With searchers made by the caller (scripted ones in tests).
     OrvSearch(OrvContext& context, std::uint32_t maxResults, bool alternativeIcons,
-              std::int32_t optionFilter, Searchers searchers);
+              std::int32_t optionFilter, const SearcherMaker& makeSearchers);
     virtual ~OrvSearch();
     OrvSearch(const OrvSearch&) = delete;
     OrvSearch& operator=(const OrvSearch&) = delete;

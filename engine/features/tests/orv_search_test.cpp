@@ -80,7 +80,7 @@ struct Journal {
 // for GetResults.
 class Scripted {
 public:
-    Scripted(std::string name, Script script, Journal& journal, OrvSearch*& owner)
+    Scripted(std::string name, Script script, Journal& journal, OrvSearch& owner)
         : mName(std::move(name)), mScript(std::move(script)), mJournal(journal), mOwner(owner) {}
 
     int Found(const UNI::String& text, const OrvGeoPoint& centre, OrvFeatureInfoList& list) {
@@ -112,20 +112,20 @@ private:
         mJournal.ran.push_back(mName);
         mJournal.texts.push_back(text.toUtf8());
         mJournal.centres.push_back(centre);
-        if (mScript.abortWhileRunning) mOwner->AbortSearch(true);
+        if (mScript.abortWhileRunning) mOwner.AbortSearch(true);
     }
 
     std::string mName;
     Script mScript;
     Journal& mJournal;
-    OrvSearch*& mOwner;
+    OrvSearch& mOwner;
     std::vector<struct Found> mKept;
 };
 
 class ScriptedBP : public OrvBPSearch, public Scripted {
 public:
-    ScriptedBP(OrvSearch& owner, Script script, Journal& journal, OrvSearch*& self)
-        : OrvBPSearch(owner), Scripted("bp", std::move(script), journal, self) {}
+    ScriptedBP(OrvSearch& owner, Script script, Journal& journal)
+        : OrvBPSearch(owner), Scripted("bp", std::move(script), journal, owner) {}
     void GetCategoryList(OrvList<UNI::String>& names, std::int32_t) override { Names(names); }
     void GetCategoryIcons(const OrvList<UNI::String>&, OrvList<OrvSearch::OrvCategoryInfo>& icons,
                           bool) override {
@@ -147,8 +147,8 @@ public:
 
 class ScriptedXF2 : public OrvXF2Search, public Scripted {
 public:
-    ScriptedXF2(OrvSearch& owner, Script script, Journal& journal, OrvSearch*& self)
-        : OrvXF2Search(owner, 0), Scripted("xf2", std::move(script), journal, self) {}
+    ScriptedXF2(OrvSearch& owner, Script script, Journal& journal)
+        : OrvXF2Search(owner, 0), Scripted("xf2", std::move(script), journal, owner) {}
     void GetCategoryList(OrvList<UNI::String>& names, std::int32_t) override { Names(names); }
     void GetCategoryIcons(OrvList<OrvSearch::OrvCategoryInfo>& icons, bool, std::int32_t) override {
         Icons(icons, 2);
@@ -169,8 +169,8 @@ public:
 
 class ScriptedHLC : public OrvHLCSearch, public Scripted {
 public:
-    ScriptedHLC(OrvSearch& owner, Script script, Journal& journal, OrvSearch*& self)
-        : OrvHLCSearch(owner), Scripted("hlc", std::move(script), journal, self) {}
+    ScriptedHLC(OrvSearch& owner, Script script, Journal& journal)
+        : OrvHLCSearch(owner), Scripted("hlc", std::move(script), journal, owner) {}
     int Search(const UNI::String& text, const UNI::String&, const OrvGeoPoint& centre, std::int32_t,
                OrvFeatureInfoList& list) override {
         return Found(text, centre, list);
@@ -185,8 +185,6 @@ public:
     }
 };
 
-// The searchers are made before their owner exists, so they reach it
-// through a pointer set right after.
 class ChartSearchTest : public ::testing::Test {
 protected:
     void SetUp() override { Orvane::OrvGlobalSettings::GetInstance().SetHlcMode(HLCMode::On); }
@@ -197,18 +195,13 @@ protected:
     }
 
     void Make(Script bp, Script xf2, Script hlc, std::uint32_t limit = 100) {
-        // The searchers need their owner at construction; a placeholder
-        // search gives them one whose pointer is replaced below.
-        OrvSearch::Searchers searchers;
-        searchers.portServices = std::make_unique<ScriptedBP>(Placeholder(), bp, journal, self);
-        searchers.chartObjects = std::make_unique<ScriptedXF2>(Placeholder(), xf2, journal, self);
-        searchers.community = std::make_unique<ScriptedHLC>(Placeholder(), hlc, journal, self);
-        search = std::make_unique<OrvSearch>(context, limit, false, 0, std::move(searchers));
-        self = search.get();
-    }
-    OrvSearch& Placeholder() {
-        if (!placeholder) placeholder = std::make_unique<OrvSearch>(context, 1, false, 0);
-        return *placeholder;
+        search = std::make_unique<OrvSearch>(context, limit, false, 0, [&](OrvSearch& owner) {
+            OrvSearch::Searchers searchers;
+            searchers.portServices = std::make_unique<ScriptedBP>(owner, bp, journal);
+            searchers.chartObjects = std::make_unique<ScriptedXF2>(owner, xf2, journal);
+            searchers.community = std::make_unique<ScriptedHLC>(owner, hlc, journal);
+            return searchers;
+        });
     }
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
@@ -218,8 +211,6 @@ protected:
 
     OrvContext context;
     Journal journal;
-    OrvSearch* self = nullptr;
-    std::unique_ptr<OrvSearch> placeholder;
     std::unique_ptr<OrvSearch> search;
     OrvFeatureInfoList list;
 };
