@@ -72,7 +72,10 @@ void OrviContext::orvSearch_SetMaxResults(std::int32_t maxResults) {
 
 void OrviContext::orvSearch_GetCategoryListWithFilter(std::int32_t groupFilter,
                                                       Orvane::OrvList<std::string>& list) {
-    if (orvSearch) orvSearch->GetCategoryList(list, groupFilter);
+    if (!orvSearch) return;
+    Orvane::OrvList<UNI::String> names;
+    orvSearch->GetCategoryList(names, groupFilter);
+    for (const UNI::String& name : names) list.push_back(name.toUtf8());
 }
 
 void OrviContext::orvSearch_GetCategoryListinList(Orvane::OrvList<std::string>& list) {

@@ -255,21 +255,25 @@ TEST_F(ContextSearchTest, CreatingTheModulePrimesTheCategoryListOfItsMode) {
     EXPECT_EQ(source->categoryCalls[0].first, 13);
 }
 
-TEST_F(ContextSearchTest, SynchronousSearchFillsTheListUpToItsLimit) {
-    source->script.push_back(
-        {{1, 0.5f, {Record("a", 1), Record("b", 1)}}, {3, 1.0f, {Record("c", 1)}}});
+// The synchronous search is the chart search over the context's charts,
+// not the worker's source; its type of search reaches it.
+TEST_F(ContextSearchTest, SynchronousSearchIsTheChartSearch) {
+    source->script.push_back({{1, 0.5f, {Record("a", 1)}}});
     context->orvSearch_CreateWithMaxResults(2);
-    context->orvSearch_SetTypeOfSearch(7);
     Orvane::OrvFeatureInfoList list;
+    OrvFeatureInfo held;
+    list.push_back(&held);
     context->orvSearch_Search(nullptr, nullptr, Orvane::OrvGeoPoint(-5.5, 7.9), 30, list);
-    ASSERT_EQ(list.size(), 2u);
-    EXPECT_EQ(list.front()->GetName(), "a");
-    for (OrvFeatureInfo* record : list) delete record;
+    EXPECT_EQ(list.size(), 1u);
+    context->orvSearch_SetTypeOfSearch(static_cast<std::int32_t>(0x80000000u));
+    context->orvSearch_Search(nullptr, nullptr, Orvane::OrvGeoPoint(-5.5, 7.9), 30, list);
+    EXPECT_TRUE(list.empty());
+    Orvane::OrvStringList texts;
+    context->orvSearch_GetCategoryListinList(texts);
+    EXPECT_TRUE(texts.empty());
     std::lock_guard lock(source->mutex);
-    EXPECT_EQ(source->queries[0].x, -5);
-    EXPECT_EQ(source->queries[0].y, 7);
-    EXPECT_EQ(source->queries[0].searchType, 7);
-    EXPECT_EQ(source->queries[0].text, "");
+    EXPECT_TRUE(source->queries.empty());
+    EXPECT_TRUE(source->categoryCalls.empty());
 }
 
 TEST_F(ContextSearchTest, WithoutSearchObjectsNothingHappens) {
