@@ -1,7 +1,6 @@
 #include "tests/support/fixture_files.h"
 
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 namespace testsupport {
@@ -11,7 +10,16 @@ std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path) {
     if (!in) {
         throw std::runtime_error("cannot read " + path.string());
     }
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // One read of the whole file: a byte-at-a-time iterator costs seconds on
+    // a window dump in test code built without optimisation.
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    std::vector<std::uint8_t> bytes(size > 0 ? static_cast<std::size_t>(size) : 0);
+    if (size < 0 || !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
+        throw std::runtime_error("cannot read " + path.string());
+    }
+    return bytes;
 }
 
 std::string ReadFileText(const std::filesystem::path& path) {

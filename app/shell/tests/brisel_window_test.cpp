@@ -21,8 +21,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -30,6 +28,7 @@
 #include <vector>
 
 #include "host/graphics/host_image.h"
+#include "tests/support/fixture_files.h"
 #include "tests/support/generous_wait.h"
 #include "tests/support/image_compare.h"
 #include "tests/support/temp_dir.h"
@@ -236,9 +235,12 @@ std::uint32_t Big32(const std::vector<std::uint8_t>& d, std::size_t at) {
 
 // An X window dump (xwd) of a true-colour window with 32-bit pixels.
 std::optional<Picture> ReadXwd(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<std::uint8_t> d((std::istreambuf_iterator<char>(in)),
-                                      std::istreambuf_iterator<char>());
+    std::vector<std::uint8_t> d;
+    try {
+        d = testsupport::ReadFileBytes(path);
+    } catch (const std::runtime_error&) {
+        return std::nullopt;
+    }
     if (d.size() < 100) return std::nullopt;
     const std::uint32_t headerSize = Big32(d, 0);
     const std::uint32_t width = Big32(d, 16);
