@@ -113,11 +113,11 @@ struct PairList {
 }  // namespace
 
 const char OrvPortInfo::kDockageAttr[kDockageCount][40] = {
-    "Tel.",          "Address",          "Street name",        "City name",    "State",
-    "Zipcode",       "vhf",              "MonitorVhf",         "Transient Berths",
-    "Transient Moorings", "Opening",     "Max Length",         "Approach Depth",
-    "Docksite Depth", "Information",     "Name2",              "Name3",        "Name4",
-    "Trail Number",  "Elevation",        "Web Site",
+    "Tel.",     "Address",    "Street name",    "City name",        "State",
+    "Zipcode",  "vhf",        "MonitorVhf",     "Transient Berths", "Transient Moorings",
+    "Opening",  "Max Length", "Approach Depth", "Docksite Depth",   "Information",
+    "Name2",    "Name3",      "Name4",          "Trail Number",     "Elevation",
+    "Web Site",
 };
 
 const char OrvPortInfo::kOtherData[6][40] = {"Power", "Maximum Amps", "Crane",
@@ -176,7 +176,8 @@ bool OrvPortInfo::Initialize(const UNI::String& url) {
         const UNI::String file = address.GetFileName();
         const int fileType = OrvChart::FileTypeFromFileName(file);
         if (fileType != kFileTypeTile && fileType != kFileTypeBp2) return false;
-        const bool sameFile = mSlot >= 0 && OrvFeatureURL(UNI::String(GetUrl())).GetFileName() == file;
+        const bool sameFile =
+            mSlot >= 0 && OrvFeatureURL(UNI::String(GetUrl())).GetFileName() == file;
         if (!sameFile) {
             Clear();
             SetUrl(url.toUtf8());
@@ -209,8 +210,10 @@ bool OrvPortInfo::Initialize(const UNI::String& url) {
         mGeoPosition = OrvGeoPoint(position.x, position.y);
         mPosition = OrvGeoPoint(icon.x, icon.y);
 
-        int iconId = OrvBPCatalog::GetConfigIconID(OrvBPCatalog::GetConfigIndexByCategoryID(category));
-        if (category == PORT_ID && OrvGlobalSettings::GetInstance().GetDisplayMode() == DisplayMode::Night)
+        int iconId =
+            OrvBPCatalog::GetConfigIconID(OrvBPCatalog::GetConfigIndexByCategoryID(category));
+        if (category == PORT_ID &&
+            OrvGlobalSettings::GetInstance().GetDisplayMode() == DisplayMode::Night)
             iconId = 9;
         PltkLegendInfo legend;
         legend.kind = kLegendPoint;
@@ -283,7 +286,8 @@ bool OrvPortInfo::LoadAllSubServices() {
             for (int i = 0; i < list->Count(); ++i) {
                 char token[40] = {};
                 // A service without a token has no name to show.
-                if (!Succeeded(bp_GetToken(mTable, list->Type(i), list->Code(i), token, sizeof token)))
+                if (!Succeeded(
+                        bp_GetToken(mTable, list->Type(i), list->Code(i), token, sizeof token)))
                     continue;
                 token[sizeof token - 1] = '\0';
                 BPServiceTokenT service;
@@ -534,8 +538,8 @@ bool OrvPortInfo::GetSubPortsName(std::vector<UNI::String>& names) {
     try {
         auto list = std::make_unique<int32_t[]>(kSubPorts + 1);
         BPAddrRange_tag range{};
-        const uint32_t status =
-            bp_GetSecondaryPortCodesByMainPortCode(mTable, mainCode, &range, 1, list.get(), kSubPorts);
+        const uint32_t status = bp_GetSecondaryPortCodesByMainPortCode(mTable, mainCode, &range, 1,
+                                                                       list.get(), kSubPorts);
         if (bp_IsError(status)) return false;
         const int32_t count = std::clamp(list[0], 0, kSubPorts);
         for (int32_t i = 0; i < count; ++i) {

@@ -67,20 +67,22 @@ void PutText(std::vector<uint8_t>& v, const std::string& s) {
 // only a monitor channel; Harbour 3 has no services at all.
 chartwriter::BPTableSpec PortTable(uint16_t vhf = 16) {
     chartwriter::BPTableSpec spec;
-    spec.languages[0].texts = {"FUEL",       "REPAIR",     "HOOKUPS",          "DIESEL",
-                               "GASOLINE",   "MECHANIC",   "Tel.",             "Address",
-                               "vhf",        "MonitorVhf", "Max Length",       "Transient Berths",
-                               "Power",      "Maximum Amps", "DOCKAGE",        "HOOKUP DATA"};
+    spec.languages[0].texts = {"FUEL",     "REPAIR",       "HOOKUPS",    "DIESEL",
+                               "GASOLINE", "MECHANIC",     "Tel.",       "Address",
+                               "vhf",      "MonitorVhf",   "Max Length", "Transient Berths",
+                               "Power",    "Maximum Amps", "DOCKAGE",    "HOOKUP DATA"};
     spec.groups = {{1, kFuel, 0}, {2, kRepair, 0}, {3, kHookups, 0}};
-    spec.items = {{1, kDiesel, 1}, {2, kGasoline, 1}, {3, kMechanic, 2},
-                  {4, kDockage, 0}, {5, kHookupData, 3}};
+    spec.items = {{1, kDiesel, 1},
+                  {2, kGasoline, 1},
+                  {3, kMechanic, 2},
+                  {4, kDockage, 0},
+                  {5, kHookupData, 3}};
     spec.serviceMap = {{300, kDockageItem}, {301, kHookupItem}};
 
     chartwriter::BPAttributeSection dockage;
     dockage.type = 300;
-    dockage.descriptors = {{1, 0, kTel, {}},       {1, 0, kAddress, {}}, {2, 1, kVhf, {}},
-                           {2, 1, kMonitor, {}},   {2, 1, kMaxLength, {}},
-                           {2, 130, kBerths, {}}};
+    dockage.descriptors = {{1, 0, kTel, {}},     {1, 0, kAddress, {}},   {2, 1, kVhf, {}},
+                           {2, 1, kMonitor, {}}, {2, 1, kMaxLength, {}}, {2, 130, kBerths, {}}};
     std::vector<uint8_t> first;
     PutText(first, "555-0100");
     PutText(first, "1 Quay Road");
@@ -324,6 +326,38 @@ TEST_F(PortInfoTest, PortWithoutServices) {
     EXPECT_FALSE(port->GetSubServicesList(UNI::String("Fuel"), services, false));
     std::vector<std::pair<UNI::String, UNI::String>> pairs;
     EXPECT_FALSE(port->GetPortInfo(pairs, false));
+}
+
+// A port with a community record's attributes, as the community editing
+// applies them.
+class CommunityPort : public OrvPortInfo {
+public:
+    void SetCommunityText(const char* key, const char* text) {
+        uint16_t code = 0;
+        ASSERT_TRUE(Orvane::OrvBPCatalog::GetInstance().GetAttributeCode(UNI::String(key), code));
+        if (UgcData().empty()) UgcData().emplace_back();
+        UgcData().front().SetAttribute(code, UNI::String(text));
+    }
+};
+
+TEST_F(PortInfoTest, CommunityValuesComeFirstAndABlankHidesTheChartValue) {
+    CommunityPort port;
+    ASSERT_TRUE(port.Initialize(Url(1)));
+    port.SetCommunityText("TELNUM", " ");
+    port.SetCommunityText("WEBSIT", "harbour.example");
+    UNI::String text;
+    EXPECT_FALSE(port.GetDockageAttribute(OrvPortInfo::kTelephone, text, true));
+    EXPECT_TRUE(text.empty());
+    // Without the community the chart's value is read.
+    EXPECT_TRUE(port.GetDockageAttribute(OrvPortInfo::kTelephone, text, false));
+    EXPECT_EQ(text.toUtf8(), "555-0100");
+    EXPECT_TRUE(port.GetDockageAttribute(OrvPortInfo::kWebSite, text, true));
+    EXPECT_EQ(text.toUtf8(), "harbour.example");
+    // An attribute the community left alone falls through to the chart.
+    EXPECT_TRUE(port.GetDockageAttribute(OrvPortInfo::kMaxLength, text, true));
+    std::vector<std::pair<UNI::String, UNI::String>> pairs;
+    ASSERT_TRUE(port.GetPortInfo(pairs, true));
+    for (const auto& [key, value] : pairs) EXPECT_NE(key.toUtf8(), "Tel.");
 }
 
 TEST_F(PortInfoTest, MainAndSecondaryPorts) {
