@@ -196,6 +196,31 @@ TEST_F(PortInfoTest, NamePositionAndIcon) {
     EXPECT_GE(port->GetChartSlot(), 0);
 }
 
+TEST_F(PortInfoTest, PortOfAChartTileReadsTheTilesSection) {
+    chartwriter::ChartSpec chart;
+    chart.info.extents = {-100000, -100000, 100000, 100000};
+    chart.info.editionDate = "20230704";
+    chartwriter::MapSpec map;
+    map.number = 1;
+    map.x1 = map.y1 = -100000;
+    map.x2 = map.y2 = 100000;
+    map.s1 = map.s2 = 4096;
+    map.upper = 3;
+    map.level = 5;
+    chart.maps.push_back(map);
+    uint32_t address = 0;
+    ASSERT_TRUE(chartwriter::WriteChartFile(
+        (tmp_.path() / "harbour.qz3").string(),
+        chartwriter::WriteChartWithBPTable(PortTable(), chart, &address)));
+    ASSERT_TRUE(OrvChart::GetInstance().AddChartFolder(UNI::String(tmp_.path().string())));
+    OrvPortInfo port;
+    ASSERT_TRUE(port.Initialize(Url(2, OrvFeatureInfo::MARINA_ID, "harbour.qz3")));
+    EXPECT_EQ(port.GetName(), "Harbour Two");
+    UNI::String text;
+    ASSERT_TRUE(port.GetDockageAttribute(OrvPortInfo::kTelephone, text, false));
+    EXPECT_EQ(text.toUtf8(), "555-0200");
+}
+
 TEST_F(PortInfoTest, InitializeRefusesOtherFilesAndUnknownPorts) {
     OrvPortInfo port;
     EXPECT_FALSE(port.Initialize(Url(1, OrvFeatureInfo::PORT_ID, "ports.pp")));
