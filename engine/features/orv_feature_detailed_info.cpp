@@ -4,6 +4,7 @@
 #include "engine/community/poi/orv_ugc_chart.h"
 #include "engine/community/poi/orv_ugc_url.h"
 #include "engine/features/orv_feature_url.h"
+#include "engine/features/orv_port_info.h"
 #include "engine/features/orv_xf2_object.h"
 
 namespace Orvane {
@@ -15,20 +16,24 @@ OrvFeatureDetailedInfo::~OrvFeatureDetailedInfo() = default;
 OrvFeatureDetailedInfo* OrvFeatureDetailedInfo::CreateDetailedInfo(const UNI::String& url) {
     const int32_t category = OrvFeatureURL(url).GetCategoryID();
     switch (category) {
-        // Panoramic photos, ports and their kinds, stations and community
-        // points of interest have details of their own kinds, which answer
-        // here as they are built; until then these features have none.
-        case PP_ID:
         case PORT_ID:
-        case TIDE_ID:
-        case CURRENT_ID:
         case HUT_ID:
         case RESORT_ID:
         case PARK_ID:
         case LAKE_ID:
         case PORT_SERVICE_ID:
         case PORT_PILOT_ID:
-        case MARINA_ID:
+        case MARINA_ID: {
+            auto port = std::make_unique<OrvPortInfo>();
+            if (!port->InitializeAll(url)) return nullptr;
+            return port.release();
+        }
+        // Panoramic photos, stations and community points of interest have
+        // details of their own kinds, which answer here as they are built;
+        // until then these features have none.
+        case PP_ID:
+        case TIDE_ID:
+        case CURRENT_ID:
         case HLC_MARKER_ID:
             return nullptr;
         default:
