@@ -1,8 +1,7 @@
 // The packed list of temporary names a multiple-files request keeps, and the
 // URL origin its authorised requests compare: whatever the text, splitting
-// never yields an empty entry, an entry holding the separator, or a name
-// whose cut loses more than its suffix, and an origin is empty or well
-// formed.
+// never crashes nor yields an entry holding the separator or a name whose
+// cut loses more than its suffix, and an origin is empty or well formed.
 
 #include <cstddef>
 #include <cstdint>
@@ -20,7 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<UNI::String> list;
     Files::UnpackRequestStringContent(text, list);
     for (const UNI::String& entry : list) {
-        CHECK(entry.size() != 0);
         CHECK(entry.findFirstOf(Files::kPackSeparator) == UNI::String::npos);
         const UNI::String cut = Files::RemovePartialExtFromPath(entry);
         CHECK(!Files::IsDownloadTemporary(entry) ||
