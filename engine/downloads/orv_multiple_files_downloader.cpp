@@ -57,8 +57,7 @@ OrvRequestReceipt OrvMultipleFilesDownloader::DownloadStaticResources(
                                     Velmarsh::UTL::DateDelimiterNone);
         auto request =
             std::make_unique<OrvAuthorizedNetworkRequest>(static_cast<std::int32_t>(i), true);
-        const bool ready = request->SetURL(file.mUrl) &&
-                           request->SetDownloadToFile(file.mFilePath);
+        const bool ready = request->SetURL(file.mUrl) && request->SetDownloadToFile(file.mFilePath);
         if (!ready) {
             for (OrvNetworkRequest* made : requests) delete made;
             return {-1, eREQUEST_INVALID, REQUEST_TYPE_TILES};
@@ -201,8 +200,8 @@ void OrvMultipleFilesDownloader::RequestAbortedInQueueCb(void* context, std::int
     self->mNetworkManager->ReleaseIdentifier(requestId);
 }
 
-bool OrvMultipleFilesDownloader::DownloadConnectionDoneCb(OrvRequestCaller& caller,
-                                                          int httpStatus, const char* /*data*/) {
+bool OrvMultipleFilesDownloader::DownloadConnectionDoneCb(OrvRequestCaller& caller, int httpStatus,
+                                                          const char* /*data*/) {
     auto* self = static_cast<OrvMultipleFilesDownloader*>(caller.userPointer);
     delete[] caller.data;
     caller.data = nullptr;
@@ -245,8 +244,7 @@ bool OrvMultipleFilesDownloader::DownloadConnectionDoneCb(OrvRequestCaller& call
 }
 
 bool OrvMultipleFilesDownloader::DownloadConnectionFailCb(OrvRequestCaller& caller,
-                                                          int transferError,
-                                                          const char* /*data*/) {
+                                                          int transferError, const char* /*data*/) {
     auto* self = static_cast<OrvMultipleFilesDownloader*>(caller.userPointer);
     delete[] caller.data;
     caller.data = nullptr;

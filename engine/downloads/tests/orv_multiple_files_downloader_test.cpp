@@ -137,13 +137,12 @@ TEST_F(MultipleFiles, RefusedFileLeavesNothingAndEndsWithUndefinedError) {
     const std::int32_t id =
         RunToEnd({Entry("/files/a.bin", "a.bin"), Entry("/files/b.bin", "b.bin")});
 
-    EXPECT_EQ(downloader->Entries(),
-              (std::vector<FilesEntry>{
-                  Status(id, Orvane::DOWNLOAD_STARTED),
-                  File(id, 0, true, Target("a.bin"), "2024-03-05T09:07:03Z"),
-                  Errors(id, {Orvane::eUNDEFINED_ERROR}),
-                  Status(id, Orvane::DOWNLOAD_ENDED),
-              }));
+    EXPECT_EQ(downloader->Entries(), (std::vector<FilesEntry>{
+                                         Status(id, Orvane::DOWNLOAD_STARTED),
+                                         File(id, 0, true, Target("a.bin"), "2024-03-05T09:07:03Z"),
+                                         Errors(id, {Orvane::eUNDEFINED_ERROR}),
+                                         Status(id, Orvane::DOWNLOAD_ENDED),
+                                     }));
     EXPECT_EQ(ReadFile(dest / "a.bin"), "first file");
     EXPECT_EQ(Folder(), (std::set<std::string>{"a.bin"}));
     const auto requests = server.Requests();
@@ -162,8 +161,8 @@ TEST_F(MultipleFiles, NotModifiedKeepsTheExistingFile) {
 
     const std::int32_t id = RunToEnd({Entry("/files/kept.bin", "kept.bin")});
 
-    const FilesEntry unchanged = File(id, 0, false, Target("kept.bin"),
-                                      Velmarsh::UTL::DateTime().ToString().toUtf8());
+    const FilesEntry unchanged =
+        File(id, 0, false, Target("kept.bin"), Velmarsh::UTL::DateTime().ToString().toUtf8());
     EXPECT_EQ(downloader->Entries(), (std::vector<FilesEntry>{
                                          Status(id, Orvane::DOWNLOAD_STARTED),
                                          unchanged,
@@ -260,7 +259,7 @@ TEST_F(MultipleFiles, AbortedInQueueReportsStartedThenAborted) {
 TEST_F(MultipleFiles, TwoRequestsForOnePathUseTwoTemporaryNames) {
     server.On("GET", "/files/same.bin", testsupport::TextAnswer(200, "same"));
     downloader->Suspend();
-    const auto first = downloader->DownloadStaticResources({Entry("/files/same.bin", "s"), }, -1);
+    const auto first = downloader->DownloadStaticResources({Entry("/files/same.bin", "s")}, -1);
     const auto second = downloader->DownloadStaticResources({Entry("/files/same.bin", "s")}, -1);
     std::vector<UNI::String> a;
     std::vector<UNI::String> b;
@@ -345,7 +344,8 @@ protected:
 
     static bool HasToken(const OrvAuthorizedNetworkRequest& request) {
         const auto fields = request.GetConnectionHeaderFields();
-        const auto found = fields.find(UNI::String(OrvAuthorizedNetworkRequest::kDeveloperTokenName));
+        const auto found =
+            fields.find(UNI::String(OrvAuthorizedNetworkRequest::kDeveloperTokenName));
         return found != fields.end() && found->second == UNI::String(kDeveloperToken);
     }
 };
