@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <mutex>
+#include <set>
 #include <string>
 
 #include "engine/net/orv_network_settings.h"
@@ -14,6 +15,7 @@ namespace {
 struct TokenStore {
     std::mutex mutex;
     UNI::String sAuthorizationToken;
+    std::set<UNI::String> configuredOrigins;
 };
 
 TokenStore& Store() {
@@ -30,6 +32,11 @@ constexpr Orvane::NetworkService kTokenServices[] = {
 
 bool IsServiceOrigin(const UNI::String& origin) {
     if (origin.empty()) return false;
+    {
+        TokenStore& store = Store();
+        std::lock_guard lock(store.mutex);
+        if (store.configuredOrigins.count(origin) != 0) return true;
+    }
     const Orvane::OrvNetworkSettings& settings = Orvane::OrvNetworkSettings::GetInstance();
     for (const Orvane::NetworkService service : kTokenServices) {
         UNI::String address;
@@ -73,6 +80,16 @@ void OrvAuthorizedNetworkRequest::SetAuthorizationToken(const UNI::String& token
     TokenStore& store = Store();
     std::lock_guard lock(store.mutex);
     store.sAuthorizationToken = token;
+}
+
+void OrvAuthorizedNetworkRequest::AddServiceAddress(const UNI::String& address) {
+    UNI::String secure = address;
+    Orvane::OrvNetworkUtilities::ValidateNetworkProtocol(secure, true);
+    const UNI::String origin = OriginOf(secure);
+    if (origin.empty()) return;
+    TokenStore& store = Store();
+    std::lock_guard lock(store.mutex);
+    store.configuredOrigins.insert(origin);
 }
 
 UNI::String OrvAuthorizedNetworkRequest::OriginOf(const UNI::String& url) {

@@ -2,10 +2,10 @@
 // The download library's request for plain file URLs: a network request
 // that always talks https and carries the process's developer token as
 // "X-Orvane-Developer-Token". The token is a credential: it goes only to a
-// host of one of the service addresses the network settings hold (scheme,
-// host and port alike), never to a host a caller or a server names, and it
-// is never logged. It is the token held when the request was made; a token
-// set later reaches only requests made after it.
+// host of one of the service addresses the network settings hold or a
+// downloader's configuration added (scheme, host and port alike), never to
+// a host a caller or a server names, and it is never logged. It is the token held when the request
+// was made; a token set later reaches only requests made after it.
 
 #include <cstdint>
 
@@ -32,6 +32,10 @@ public:
     // copies under the token's own lock.
     static UNI::String GetAuthorizationToken();
     static void SetAuthorizationToken(const UNI::String& token);
+    // A service address a downloader was configured with (its server), to
+    // which the token may go from now on; kept for the process. An address
+    // without an origin is ignored.
+    static void AddServiceAddress(const UNI::String& address);
 
     // "scheme://host:port" of an absolute URL, lower case, the default port
     // of the scheme written out and user information dropped; empty when the

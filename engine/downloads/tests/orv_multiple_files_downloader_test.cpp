@@ -391,6 +391,23 @@ TEST_F(AuthorizedRequest, RequestCarryingTheTokenRefusesAnotherHost) {
     EXPECT_TRUE(request.SetURL(UNI::String("https://api.example.test/b")));
 }
 
+// A downloader's own configured server joins the service hosts (for the
+// process: each run of the case names a host of its own).
+TEST_F(AuthorizedRequest, ConfiguredServerAddressReceivesTheToken) {
+    static int run = 0;
+    const std::string host = "terrain" + std::to_string(++run) + ".example.test";
+    OrvAuthorizedNetworkRequest before(true);
+    ASSERT_TRUE(before.SetURL(UNI::String("https://" + host + ":9443/ski/a")));
+    EXPECT_FALSE(HasToken(before));
+    OrvAuthorizedNetworkRequest::AddServiceAddress(UNI::String("http://" + host + ":9443/"));
+    OrvAuthorizedNetworkRequest after(true);
+    ASSERT_TRUE(after.SetURL(UNI::String("https://" + host + ":9443/ski/a")));
+    EXPECT_TRUE(HasToken(after));
+    OrvAuthorizedNetworkRequest otherPort(true);
+    ASSERT_TRUE(otherPort.SetURL(UNI::String("https://" + host + "/ski/a")));
+    EXPECT_FALSE(HasToken(otherPort));
+}
+
 // The token is the one held when the request was made.
 TEST_F(AuthorizedRequest, TokenSetLaterReachesOnlyNewRequests) {
     OrvAuthorizedNetworkRequest before(true);
