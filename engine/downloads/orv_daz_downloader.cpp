@@ -163,9 +163,8 @@ DWNLMGR_STATUS_CODE OrvDAZDownloader::Configure(const UNI::String& bundleName,
                                                 const UNI::String& language,
                                                 const UNI::String& serverAddress,
                                                 const UNI::String& destinationFolder) {
-    const DWNLMGR_STATUS_CODE code = BasicConfigure(bundleName, bundleVersion, language,
-                                                    destinationFolder, serverAddress,
-                                                    USER_TYPE_DEFAULT);
+    const DWNLMGR_STATUS_CODE code = BasicConfigure(
+        bundleName, bundleVersion, language, destinationFolder, serverAddress, USER_TYPE_DEFAULT);
     if (code != eCONFIG_OK) return code;
     const UNI::String apFolder =
         Fs::Path::Validate(Fs::Path::Validate(destinationFolder) + "tmp_ap_data/");
@@ -279,7 +278,8 @@ OrvRequestReceipt OrvDAZDownloader::DownloadAreaTPGs(std::int32_t id, const OrvG
     mCurrentRequest = id;
     const OrvRequestReceipt phase = mAPDownloader->DownloadAPs(area, mManualDownloadInProgress);
     if (phase.statusCode == eNOTHING_TO_DO) {
-        const OrvRequestReceipt result = DownloadDAZPrivate(id, FilterDazDescriptorsByRegionSubset(area));
+        const OrvRequestReceipt result =
+            DownloadDAZPrivate(id, FilterDazDescriptorsByRegionSubset(area));
         if (result.statusCode == eNOTHING_TO_DO) ReleaseBusyNoLock();
         return result;
     }
@@ -404,7 +404,7 @@ UNI::String OrvDAZDownloader::GetPathForResourceDownload(const UNI::String& name
 }
 
 OrvDAZDownloader::OrvDAZResourceInfo OrvDAZDownloader::GetDownloadingDAZ(std::int32_t id,
-                                                                          int key) const {
+                                                                         int key) const {
     OrvMutexLock lock(mMutex);
     const auto request = mRequests.find(id);
     if (request == mRequests.end()) return {};

@@ -163,9 +163,11 @@ public:
 
     // Results of the aerial-photo phase's requests.
     void StatusUpdatePrivate(std::int32_t apRequestId, DWNLMGR_REQUEST_STATUS status);
-    void ErrorUpdatePrivate(std::int32_t apRequestId, const std::vector<DWNLMGR_STATUS_CODE>& codes);
+    void ErrorUpdatePrivate(std::int32_t apRequestId,
+                            const std::vector<DWNLMGR_STATUS_CODE>& codes);
 
-    void ErrorUpdate(std::int32_t requestId, const std::vector<DWNLMGR_STATUS_CODE>& codes) override;
+    void ErrorUpdate(std::int32_t requestId,
+                     const std::vector<DWNLMGR_STATUS_CODE>& codes) override;
     void StatusUpdate(std::int32_t requestId, DWNLMGR_REQUEST_STATUS state) override;
     void ProgressUpdate(std::int32_t requestId, std::uint64_t downloadedBytes,
                         std::uint64_t totalBytes) override;

@@ -7,16 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <ostream>
 #include <condition_variable>
+#include <filesystem>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/draw/orv_image_ex.h"
 #include "engine/foundation/geo/orv_geo_point.h"
 #include "engine/foundation/geo/topdown_tile_name.h"
 #include "engine/net/orv_network_settings.h"
@@ -77,8 +78,8 @@ public:
                                         const std::vector<DWNLMGR_STATUS_CODE>& codes) override {
         Add({"errors", module, id, -1, codes, {}, 0, 0});
     }
-    void TilesDataDownloaderProgressUpdate(std::int32_t module, std::int32_t id,
-                                           std::uint64_t done, std::uint64_t total) override {
+    void TilesDataDownloaderProgressUpdate(std::int32_t module, std::int32_t id, std::uint64_t done,
+                                           std::uint64_t total) override {
         Add({"progress", module, id, -1, {}, {}, done, total});
     }
     void TilesDataDownloaderUpdatesInfo(std::int32_t, std::int32_t, std::uint64_t,
@@ -230,13 +231,13 @@ protected:
     }
 
     void Make(std::unique_ptr<OrvDAZDownloader::IAPDownloader> phase = nullptr) {
-        downloader = std::make_unique<OrvDAZDownloader>(
-            listener, Orvane::OrvTilesManager::kModuleOverlayAp, UNI::String("ap"), nullptr,
-            std::move(phase));
-        ASSERT_EQ(downloader->Configure(UNI::String("Brisel"), UNI::String("1.0"),
-                                        UNI::String("en"), UNI::String(service.MainUrl()),
-                                        UNI::String(Destination())),
-                  Orvane::eCONFIG_OK);
+        downloader =
+            std::make_unique<OrvDAZDownloader>(listener, Orvane::OrvTilesManager::kModuleOverlayAp,
+                                               UNI::String("ap"), nullptr, std::move(phase));
+        ASSERT_EQ(
+            downloader->Configure(UNI::String("Brisel"), UNI::String("1.0"), UNI::String("en"),
+                                  UNI::String(service.MainUrl()), UNI::String(Destination())),
+            Orvane::eCONFIG_OK);
     }
 
     Orvane::OrvRequestReceipt Download(std::int32_t id, std::uint32_t mask = kManual) {
@@ -323,11 +324,11 @@ TEST_F(DazDownloader, FailedTransfersAreSentTwiceMoreThenTheRequestEndsWithItsEr
     ASSERT_EQ(Download(kId).statusCode, Orvane::eREQUEST_OK);
 
     ASSERT_TRUE(listener.Has(Status(kId, Orvane::DOWNLOAD_ENDED)));
-    EXPECT_EQ(listener.Story(),
-              (std::vector<Report>{Status(kId, Orvane::DOWNLOAD_STARTED),
-                                   Errors(kId, {Orvane::ePARTIAL_DOWNLOAD,
-                                                Orvane::eCONNECTION_PROBLEM}),
-                                   Status(kId, Orvane::DOWNLOAD_ENDED)}));
+    EXPECT_EQ(
+        listener.Story(),
+        (std::vector<Report>{Status(kId, Orvane::DOWNLOAD_STARTED),
+                             Errors(kId, {Orvane::ePARTIAL_DOWNLOAD, Orvane::eCONNECTION_PROBLEM}),
+                             Status(kId, Orvane::DOWNLOAD_ENDED)}));
     for (std::size_t i = 0; i < 5; ++i) {
         EXPECT_EQ(service.Logged(service.Path("ap", names[i] + ".daz")).size(), i < 3 ? 3u : 1u)
             << names[i];
@@ -347,11 +348,11 @@ TEST_F(DazDownloader, AnImageAnswered404IsNotRetriedAndIsReportedMissing) {
     ASSERT_EQ(Download(kId).statusCode, Orvane::eREQUEST_OK);
 
     ASSERT_TRUE(listener.Has(Status(kId, Orvane::DOWNLOAD_ENDED)));
-    EXPECT_EQ(listener.Story(),
-              (std::vector<Report>{Status(kId, Orvane::DOWNLOAD_STARTED),
-                                   Errors(kId, {Orvane::ePARTIAL_DOWNLOAD,
-                                                Orvane::eFILES_NOT_FOUND}),
-                                   Status(kId, Orvane::DOWNLOAD_ENDED)}));
+    EXPECT_EQ(
+        listener.Story(),
+        (std::vector<Report>{Status(kId, Orvane::DOWNLOAD_STARTED),
+                             Errors(kId, {Orvane::ePARTIAL_DOWNLOAD, Orvane::eFILES_NOT_FOUND}),
+                             Status(kId, Orvane::DOWNLOAD_ENDED)}));
     EXPECT_EQ(service.Logged(service.Path("ap", names[0] + ".daz")).size(), 1u);
 }
 
@@ -408,9 +409,9 @@ TEST_F(DazDownloader, RequestsThatStartNothingLeaveTheDownloaderIdle) {
     {
         OrvDAZDownloader unconfigured(listener, Orvane::OrvTilesManager::kModuleOverlayAp,
                                       UNI::String("ap"), nullptr);
-        EXPECT_EQ(unconfigured.DownloadAreaTPGs(kId, aroundA.lowerLeft, aroundA.upperRight, 1)
-                      .statusCode,
-                  Orvane::eNOT_CONFIGURED);
+        EXPECT_EQ(
+            unconfigured.DownloadAreaTPGs(kId, aroundA.lowerLeft, aroundA.upperRight, 1).statusCode,
+            Orvane::eNOT_CONFIGURED);
         EXPECT_EQ(unconfigured.Update(kId, true).statusCode, Orvane::eNOT_CONFIGURED);
     }
     Make();
@@ -442,6 +443,27 @@ TEST_F(DazDownloader, UpdateDownloadsEveryImageWithANewerEdition) {
     EXPECT_EQ(Missing(), 0u);
     downloader->GetTPGsToUpdateInfo(count, bytes);
     EXPECT_EQ(count, 0u);
+}
+
+// A reader keeps the image locked through every pass: the passes end, the
+// image stays in the destination folder, uninstalled.
+TEST_F(DazDownloader, AnImageLockedThroughEveryPassStaysInTheDestinationFolder) {
+    const std::vector<std::string> names = TileNames(1);
+    Offer(names);
+    Make();
+    const UNI::String downloaded(Destination() + names[0]);
+    Orvane::OrvImageEx::LockFile(downloaded);
+    ASSERT_EQ(Download(kId).statusCode, Orvane::eREQUEST_OK);
+    ASSERT_TRUE(listener.HasInstall(Orvane::FINISHED_WITH_PENDING));
+    ASSERT_TRUE(listener.HasInstall(Orvane::FINISHED));
+    Orvane::OrvImageEx::UnlockFile(downloaded);
+    EXPECT_TRUE(std::filesystem::exists(downloaded.toUtf8()));
+    EXPECT_EQ(Missing(), 1u);
+    const auto installs = listener.Of("install");
+    EXPECT_EQ(
+        std::count_if(installs.begin(), installs.end(),
+                      [](const Report& r) { return r.state == Orvane::FINISHED_WITH_PENDING; }),
+        101);  // the first end, then one per pass
 }
 
 TEST_F(DazDownloader, NamesThatAreNoPlainNamesAreNeverFetched) {
@@ -511,7 +533,8 @@ TEST_F(DazDownloader, TheAerialPhotoPhaseLeadsTheRequest) {
         if (c.phaseFails) d.ErrorUpdatePrivate(kAp, {Orvane::eCONNECTION_PROBLEM});
         // An identifier the downloader did not start is not its own.
         d.StatusUpdatePrivate(kAp + 1, Orvane::DESCRIPTION_REQUEST_STARTED);
-        ASSERT_TRUE(testsupport::Eventually([&] { return heard.Story().size() >= c.story.size(); }));
+        ASSERT_TRUE(
+            testsupport::Eventually([&] { return heard.Story().size() >= c.story.size(); }));
         EXPECT_EQ(heard.Story(), c.story);
         EXPECT_TRUE(testsupport::Eventually([&] { return !d.IsManualDownloadInProgress(); }));
         d.Shutdown();
@@ -566,8 +589,8 @@ TEST_F(DazDownloader, CoverageComputationsReportTheLastAreaOnTheUpdaterThread) {
     std::vector<OrvGeoRect> areas;
     for (int i = 0; i < 5; ++i) {
         areas.emplace_back(1.12e6 + i * 1000.0, 1.13e6, 1.33e6, 1.34e6);
-        EXPECT_TRUE(downloader->GetOverlayCoverageInfo(areas.back().lowerLeft,
-                                                       areas.back().upperRight));
+        EXPECT_TRUE(
+            downloader->GetOverlayCoverageInfo(areas.back().lowerLeft, areas.back().upperRight));
     }
     ASSERT_TRUE(testsupport::Eventually([&] {
         const auto sizes = listener.Of("sizes");
