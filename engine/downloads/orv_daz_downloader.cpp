@@ -571,6 +571,7 @@ void OrvDAZDownloader::StatusUpdatePrivate(std::int32_t apRequestId,
                                            DWNLMGR_REQUEST_STATUS status) {
     Reports reports;
     bool checkArea = false;
+    bool startImages = false;
     OrvGeoRect area;
     {
         OrvMutexLock lock(mMutex);
@@ -598,15 +599,9 @@ void OrvDAZDownloader::StatusUpdatePrivate(std::int32_t apRequestId,
             case DOWNLOAD_ENDED:
                 if (download) {
                     reports.statuses.push_back(DESCRIPTION_REQUEST_ENDED);
-                    const std::int32_t id = ap.dazRequestId;
-                    const OrvGeoRect requested = ap.area;
+                    startImages = true;
+                    area = ap.area;
                     mAPRequests.erase(found);
-                    const OrvRequestReceipt r =
-                        DownloadDAZPrivate(id, FilterDazDescriptorsByRegionSubset(requested));
-                    if (r.statusCode == eNOTHING_TO_DO) {
-                        reports.statuses.push_back(NOTHING_TO_DOWNLOAD);
-                        ManageRequestEnded(id);
-                    }
                 } else {
                     checkArea = true;
                     area = ap.area;
@@ -623,7 +618,25 @@ void OrvDAZDownloader::StatusUpdatePrivate(std::int32_t apRequestId,
         }
         if (checkArea) mCoverageUpdater->Check(area);
     }
-    if (reports.requestId != -1) Send(reports);
+    if (reports.requestId == -1) return;
+    Send(reports);
+    if (!startImages) return;
+    // The images start only once the description's end is out, so that the
+    // owner never hears their start before it.
+    const std::int32_t id = reports.requestId;
+    DWNLMGR_REQUEST_STATUS end = STATUS_NONE;
+    {
+        OrvMutexLock lock(mMutex);
+        if (id != mCurrentRequest) {
+            // Aborted between the two: the request has ended.
+            end = DOWNLOAD_ABORTED;
+        } else if (DownloadDAZPrivate(id, FilterDazDescriptorsByRegionSubset(area)).statusCode ==
+                   eNOTHING_TO_DO) {
+            end = NOTHING_TO_DOWNLOAD;
+            ManageRequestEnded(id);
+        }
+    }
+    if (end != STATUS_NONE) StatusUpdate(id, end);
 }
 
 void OrvDAZDownloader::ErrorUpdatePrivate(std::int32_t apRequestId,
