@@ -37,7 +37,7 @@ private:
     Answer Download(const ReceivedRequest& request) const;
 
     std::unique_ptr<TestCertificate> certificate_;
-    mutable std::mutex mutex_;  // guards files_
+    mutable std::mutex mutex_;                  // guards files_
     std::map<std::string, std::string> files_;  // by path
     std::unique_ptr<LoopbackServer> server_;
 };
