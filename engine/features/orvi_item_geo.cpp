@@ -1,5 +1,6 @@
 #include "engine/features/orvi_item_geo.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "engine/features/orv_feature_info.h"
 #include "engine/features/orvi_features_services.h"
 #include "engine/features/orvi_item_quick_info_manager.h"
+#include "engine/foundation/formats/orv_image.h"
 #include "host/foundation/host_notification_center.h"
 
 namespace {
@@ -467,6 +469,78 @@ host::ImageRef OrviItemGeo::resizeTalvekImages(const host::ImageRef& image) {
                     static_cast<std::size_t>(width) * 4);
     }
     return host::Image::fromRGBA(evenWidth, evenHeight, std::move(pixels), 1.0);
+}
+
+void OrviItemGeo::getIconFromTalvekDetailed(bool detailed) {
+    if (featureDataProvider() == nullptr || featureDataProvider()->GetFeatureInfo() == nullptr)
+        recoveryUrlString();
+    std::shared_ptr<Orvane::FeatureDataProvider> provider = featureDataProvider();
+    const Orvane::OrvFeatureInfo* record =
+        provider != nullptr ? provider->GetFeatureInfo() : nullptr;
+    if (record == nullptr) {
+        std::lock_guard lock(mLock);
+        iconImage = nullptr;
+        return;
+    }
+    const std::int32_t mode = ApplicationMode();
+    const int scale =
+        mode == 1 || mode == 4 ? std::max(1, static_cast<int>(DEVICE_SCREEN_SCALE)) : 1;
+    Orvane::OrvImage drawn;
+    {
+        std::lock_guard shared(getSharedSemaphore());
+        if (!record->GetIcon(drawn, Velmarsh::Daz::Image::PixelFormat::Argb8888,
+                             detailed ? Orvane::kFeatureIconDetailed : Orvane::kFeatureIconNormal,
+                             scale))
+            return;
+    }
+    if (drawn.width <= 0 || drawn.height <= 0 || drawn.pixels == nullptr) return;
+    // The engine's premultiplied 32-bit words row by row, its rows padded
+    // to `stride` words.
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(drawn.width) * drawn.height * 4);
+    for (int row = 0; row < drawn.height; ++row) {
+        std::memcpy(bytes.data() + static_cast<std::size_t>(row) * drawn.width * 4,
+                    drawn.pixels + static_cast<std::size_t>(row) * drawn.stride * 4,
+                    static_cast<std::size_t>(drawn.width) * 4);
+    }
+    host::ImageRef icon =
+        host::Image::fromPremultipliedARGB32(drawn.width, drawn.height, std::move(bytes), scale);
+    if (icon == nullptr) return;
+    const int evenWidth = drawn.width + (drawn.width % 2);
+    const int evenHeight = drawn.height + (drawn.height % 2);
+    if (evenWidth != drawn.width || evenHeight != drawn.height)
+        icon = icon->resized(evenWidth, evenHeight);
+    if (icon == nullptr) return;
+    std::lock_guard lock(mLock);
+    iconImage = std::move(icon);
+    mIconState = detailed ? kIconDetailed : kIconNormal;
+}
+
+host::ImageRef OrviItemGeo::getIconImageDetailed(bool detailed) {
+    bool draw = false;
+    {
+        std::lock_guard lock(mLock);
+        draw = iconImage == nullptr || mIconState != (detailed ? kIconDetailed : kIconNormal);
+    }
+    if (draw) getIconFromTalvekDetailed(detailed);
+    std::lock_guard lock(mLock);
+    if (iconImage != nullptr) {
+        const double width = static_cast<double>(iconImage->pixelWidth()) / iconImage->scale();
+        const double height = static_cast<double>(iconImage->pixelHeight()) / iconImage->scale();
+        if ((imageSideIsOdd(width) || imageSideIsOdd(height)) && iconImage->scale() != 2.0) {
+            if (host::ImageRef even = resizeTalvekImages(iconImage)) iconImage = std::move(even);
+        }
+    } else {
+        iconImage = host::Image::named("nil_icon.png");
+    }
+    return iconImage;
+}
+
+host::ImageRef OrviItemGeo::loadIconImageFromResources() const {
+    return const_cast<OrviItemGeo*>(this)->getIconImageDetailed(false);
+}
+
+host::ImageRef OrviItemGeo::loadDetailedIconImageFromResources() {
+    return getIconImageDetailed(true);
 }
 
 void OrviItemGeo::setApplicationMode(std::int32_t mode) { ApplicationMode() = mode; }

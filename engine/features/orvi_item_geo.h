@@ -101,6 +101,17 @@ public:
     // Drops the loaded details (and the chart they hold open).
     void resetDetailedInfo();
 
+    // The item's icon of that kind, drawn from the record when none or the
+    // other kind is loaded (a serialised item recovers its record first);
+    // odd sides are made even unless the icon is of scale 2; without one,
+    // the app's "nil_icon.png".
+    host::ImageRef getIconImageDetailed(bool detailed);
+    host::ImageRef loadIconImageFromResources() const override;
+    host::ImageRef loadDetailedIconImageFromResources();
+    // Draws the icon of that kind from the record at the screen's scale
+    // (applicationMode 1 or 4; else scale 1), each odd pixel side
+    // stretched one pixel longer; nothing drawn leaves the icon as it was.
+    void getIconFromTalvekDetailed(bool detailed);
     // Whether the loaded icon is of that kind.
     bool verifyIconState(bool detailed) const;
     // True when the integer part of the side is odd.

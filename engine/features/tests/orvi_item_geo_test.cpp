@@ -15,6 +15,7 @@
 #include "engine/features/orv_feature_detailed_info.h"
 #include "engine/features/orv_feature_info.h"
 #include "engine/features/orvi_features_services.h"
+#include "engine/portrayal/pltk_legend.h"
 #include "host/archive/host_archive_value.h"
 #include "host/archive/host_archiver.h"
 
@@ -35,7 +36,7 @@ std::unique_ptr<OrvFeatureInfo> PortRecord(double x, double y) {
 }
 
 std::vector<std::uint8_t> GeoRecordBytes(const std::string& className,
-                                      ArchiveValue::Dictionary fields) {
+                                         ArchiveValue::Dictionary fields) {
     return host::EncodeArchiveValue(ArchiveValue::FromObject(className, std::move(fields)));
 }
 
@@ -63,7 +64,7 @@ TEST(OrviItemGeo, PointsOfInterestByCategory) {
     const struct {
         std::int32_t id;
         bool poi;
-    } kCases[] = {{214, true}, {258, true}, {261, true}, {267, true},
+    } kCases[] = {{214, true}, {258, true},  {261, true},  {267, true},
                   {0, false},  {159, false}, {259, false}, {262, false}};
     for (const auto& c : kCases) {
         auto record = PortRecord(1, 1);
@@ -173,8 +174,8 @@ TEST(OrviItemGeo, EqualityByRecordUrlOrPositionCategoryAndName) {
     decoded->setCategoryString("Marina");
     EXPECT_FALSE(decoded->isEqual(a));
     decoded->setCategoryString("Port");
-    decoded->setFeatureDataProvider(std::make_shared<Orvane::FeatureDataProvider>(
-        PortRecord(10, 20).release()));
+    decoded->setFeatureDataProvider(
+        std::make_shared<Orvane::FeatureDataProvider>(PortRecord(10, 20).release()));
     // Both with records now: by URL, and a serialised item does not read
     // its record's URL (it has none kept, nothing is recovered).
     EXPECT_FALSE(decoded->isEqual(a));
@@ -355,14 +356,45 @@ TEST(OrviItemGeo, IconSidesAreMadeEven) {
     EXPECT_EQ(at(15, 15, 3), 0);
 
     // 15 x 15: the added row is at the top.
-    const auto square = OrviItemGeo::resizeTalvekImages(host::Image::filled(15, 15,
-        host::Color::rgba(0, 0, 1)));
+    const auto square =
+        OrviItemGeo::resizeTalvekImages(host::Image::filled(15, 15, host::Color::rgba(0, 0, 1)));
     ASSERT_NE(square, nullptr);
     EXPECT_EQ(square->pixelHeight(), 16);
-    EXPECT_EQ(square->pixels()[3], 0);                          // top-left: added row
-    EXPECT_EQ(square->pixels()[(1 * 16 + 0) * 4 + 3], 255);     // first row of the icon
-    EXPECT_EQ(square->pixels()[(15 * 16 + 14) * 4 + 3], 255);   // bottom row kept
+    EXPECT_EQ(square->pixels()[3], 0);                         // top-left: added row
+    EXPECT_EQ(square->pixels()[(1 * 16 + 0) * 4 + 3], 255);    // first row of the icon
+    EXPECT_EQ(square->pixels()[(15 * 16 + 14) * 4 + 3], 255);  // bottom row kept
     EXPECT_EQ(OrviItemGeo::resizeTalvekImages(nullptr), nullptr);
+}
+
+TEST(OrviItemGeo, IconsAreDrawnOncePerKindWithEvenSides) {
+    Orvane::PltkLegendInfo legend;
+    legend.kind = Orvane::kLegendPoint;
+    Orvane::PltkGroupInfo symbol;
+    symbol.objectCode = 17;
+    symbol.icon = {52, 1, 1, 1};
+    symbol.pivot = {8, 8};
+    legend.points.push_back(symbol);
+    auto record = PortRecord(1, 1);
+    record->SetIconInfo(legend);
+    OrviItemGeo item(std::move(record));
+    const host::ImageRef normal = item.getIconImageDetailed(false);
+    ASSERT_NE(normal, nullptr);
+    EXPECT_EQ(item.getIconState(), OrviItemGeo::kIconNormal);
+    EXPECT_EQ(normal->pixelWidth() % 2, 0);
+    EXPECT_EQ(normal->pixelHeight() % 2, 0);
+    // Asked again: the same image, not drawn again.
+    EXPECT_EQ(item.getIconImageDetailed(false), normal);
+    // The other kind is drawn.
+    const host::ImageRef detailed = item.getIconImageDetailed(true);
+    ASSERT_NE(detailed, nullptr);
+    EXPECT_NE(detailed, normal);
+    EXPECT_EQ(item.getIconState(), OrviItemGeo::kIconDetailed);
+    EXPECT_TRUE(item.verifyIconState(true));
+
+    // Without a legend nothing is drawn and the state stays.
+    OrviItemGeo plain(PortRecord(1, 1));
+    plain.getIconImageDetailed(false);
+    EXPECT_EQ(plain.getIconState(), OrviItemGeo::kIconNone);
 }
 
 TEST(OrviItemGeo, IconStateTellsTheLoadedKind) {
