@@ -56,6 +56,9 @@ public:
 
     OrviItemGeoStandard() = default;
     explicit OrviItemGeoStandard(const Orvane::OrvFeatureInfo& info) : OrviItemGeo(info) {}
+    std::shared_ptr<OrviItem> copy() const override {
+        return std::make_shared<OrviItemGeoStandard>(*this);
+    }
     virtual void addUgcChart();
 
     // The item's details: the community's record of them when
@@ -66,13 +69,6 @@ public:
     }
     void setDetails(Details details, bool community) {
         (community ? mCommunityDetails : mChartDetails) = std::move(details);
-    }
-    // Whether the community added the item, or edited it.
-    bool hasBeenAdded() const { return mAdded; }
-    bool hasBeenEdited() const { return mEdited; }
-    void setCommunityState(bool added, bool edited) {
-        mAdded = added;
-        mEdited = edited;
     }
     // Depth areas, depth contours and spot soundings by feature identifier.
     static bool isDepthArea(std::int32_t featureId) { return featureId == 41; }
@@ -100,8 +96,6 @@ public:
 private:
     Details mChartDetails;
     Details mCommunityDetails;
-    bool mAdded = false;
-    bool mEdited = false;
 };
 
 // A speed-limit zone near the boat: its limit in knots and the zone's name.

@@ -6,6 +6,7 @@
 #include <set>
 #include <string_view>
 
+#include "engine/features/orvi_item_geo.h"
 #include "engine/platform/uni/uni_string.h"
 #include "host/uuid/host_uuid.h"
 
@@ -173,6 +174,9 @@ void OrviItem::RegisterArchiveClasses() {
                           [](host::ArchiveDecoder& decoder) -> Made {
                               return std::shared_ptr<OrviItemApp>(new OrviItemApp(decoder));
                           });
+        registry.Register(
+            OrviItemGeo::kArchiveClassName,
+            [](host::ArchiveDecoder& decoder) -> Made { return OrviItemGeo::decode(decoder); });
         registry.Register(
             OrviItemAppArticle::kArchiveClassName, [](host::ArchiveDecoder& decoder) -> Made {
                 return std::shared_ptr<OrviItemAppArticle>(new OrviItemAppArticle(decoder));

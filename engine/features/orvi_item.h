@@ -7,7 +7,8 @@
 // the kinds that carry more than these fields override it.
 //
 // Items archive through the host's keyed archive under their class name
-// (RegisterArchiveClasses registers the classes of this file). Dates are
+// (RegisterArchiveClasses registers the classes of this file and the chart
+// feature item's). Dates are
 // archived as whole microseconds since 1970; `details` keeps only its plain values: a
 // record held by reference (a station's) is the kind's to rebuild.
 
@@ -111,7 +112,7 @@ public:
     static void RegisterArchiveClasses();
     // The archive bytes of the item; empty when it cannot be archived.
     std::vector<std::uint8_t> archive() const;
-    // The item of archive bytes, of whichever class of this file it was
+    // The item of archive bytes, of whichever registered class it was
     // archived as; null for bytes that are no archived item.
     static std::shared_ptr<OrviItem> fromArchive(const std::vector<std::uint8_t>& bytes);
 

@@ -94,3 +94,15 @@ void OrviItemQuickInfoManager::setHasPreviousQIRequest(bool present) {
     std::lock_guard guard(lock_);
     hasPrevious_ = present;
 }
+
+std::string OrviItemQuickInfoManager::recoveryURLForObjectWithName(
+    const std::string& /*name*/, std::int32_t /*featureID*/, const OrviMercatorPoint& /*point*/) {
+    return std::string();
+}
+
+std::unique_ptr<Orvane::OrvFeatureInfo>
+OrviItemQuickInfoManager::recoveryFeatureInfoForObjectWithName(const std::string& /*name*/,
+                                                               std::int32_t /*featureID*/,
+                                                               const OrviMercatorPoint& /*point*/) {
+    return nullptr;
+}

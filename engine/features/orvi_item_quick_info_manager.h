@@ -13,9 +13,11 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "engine/api/map/orvi_mercator.h"
 #include "engine/features/orv_feature_filter.h"
 #include "engine/foundation/geo/orv_geo_point.h"
 
@@ -56,6 +58,15 @@ public:
     bool hasPreviousQIRequest();
     // What the last answered request found.
     Results previousQIRequest();
+
+    // Finding a lost feature again from what an archived item kept: its
+    // name, category id and position. The search by name and position comes
+    // with the quick info at a point; until then nothing is found (an empty
+    // URL, a null record).
+    std::string recoveryURLForObjectWithName(const std::string& name, std::int32_t featureID,
+                                             const OrviMercatorPoint& point);
+    std::unique_ptr<Orvane::OrvFeatureInfo> recoveryFeatureInfoForObjectWithName(
+        const std::string& name, std::int32_t featureID, const OrviMercatorPoint& point);
 
     // The quick-info search marks that its request left objects behind.
     void setHasPreviousQIRequest(bool present);

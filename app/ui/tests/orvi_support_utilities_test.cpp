@@ -138,12 +138,14 @@ TEST(TelephoneNumbers, KeepTheDialablePartBeforeAnySlash) {
 
 std::shared_ptr<OrviItemGeoStandard> Feature(const std::string& name,
                                              OrviItemGeoStandard::Details details,
-                                             bool community = false) {
+                                             bool community = false,
+                                             Orvane::UgcStatus status = Orvane::kUgcInvalid) {
     Orvane::OrvFeatureInfo info;
     info.SetName(name);
+    // A live item answers its record's community state.
+    info.SetUgcStatus(community ? Orvane::kUgcModify : status);
     auto item = std::make_shared<OrviItemGeoStandard>(info);
     item->setDetails(std::move(details), community);
-    if (community) item->setCommunityState(false, true);
     return item;
 }
 
@@ -180,8 +182,7 @@ TEST(ListRowHeights, FollowTheItemsKindDetailsAndNameLines) {
         EXPECT_DOUBLE_EQ(GetCellHeightForItem(*c.item, 320), c.height) << c.what;
     }
     // Chart details are not read for an item the community edited.
-    auto edited = Feature(oneLine, {{"TelephoneNumber", "1"}});
-    edited->setCommunityState(true, false);
+    auto edited = Feature(oneLine, {{"TelephoneNumber", "1"}}, false, Orvane::kUgcCreate);
     EXPECT_DOUBLE_EQ(GetCellHeightForItem(*edited, 320), 50);
     host::Font::setFixedMetricMode(false);
 }

@@ -127,6 +127,8 @@ public:
     // queued actions; the engine context and its charts stay.
     void resetContext();
     Orvane::OrvContext& getContext() { return *mContext; }
+    // The context's object lock, held around every use of its charts.
+    std::recursive_mutex& semaphore() { return mChartLock; }
     std::int32_t width() const { return mWidth; }
     std::int32_t height() const { return mHeight; }
 

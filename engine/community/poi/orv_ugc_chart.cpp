@@ -19,4 +19,6 @@ bool OrvUGCChart::AddUgcChart(const UNI::String& indexFile, const UNI::String& d
     return mAddResult;
 }
 
+bool OrvUGCChart::ActivateUGCFeature(OrvFeatureInfo& /*info*/) const { return false; }
+
 }  // namespace Orvane

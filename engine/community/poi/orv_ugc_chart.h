@@ -11,6 +11,7 @@
 
 namespace Orvane {
 
+class OrvFeatureInfo;
 class OrvUGCManager;
 
 class OrvUGCChart {
@@ -27,6 +28,12 @@ public:
     // Adds the chart given by its index file and data path to the manager
     // with the origin; the manager's result.
     bool AddUgcChart(const UNI::String& indexFile, const UNI::String& dataPath, DataOrigin origin);
+
+    // Applies the community state of the loaded records to a feature record
+    // whose URL has no community part; false when nothing was applied. The
+    // manager applies no state yet, so the answer is false and the record
+    // is left as it was.
+    bool ActivateUGCFeature(OrvFeatureInfo& info) const;
 
     struct ChartEntry {
         UNI::String indexFile;

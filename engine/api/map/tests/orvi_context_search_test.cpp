@@ -125,7 +125,7 @@ TEST_F(ContextSearchTest, SameRecordsOfOneSearchAreTheSameItems) {
     ASSERT_EQ(d[0].items.size(), 2u);
     ASSERT_EQ(d[1].items.size(), 2u);
     EXPECT_EQ(d[0].items[0], d[1].items[0]);  // a again: the same item
-    EXPECT_EQ(d[1].items[1]->name(), "c");
+    EXPECT_EQ(d[1].items[1]->getItemName(), "c");
     ASSERT_EQ(d[2].items.size(), 1u);
     EXPECT_NE(d[2].items[0], d[0].items[0]);  // a later search starts afresh
     EXPECT_EQ(delegate->progresses, (std::vector<float>{0.5f, 1.0f, 1.0f}));
@@ -153,7 +153,7 @@ TEST_F(ContextSearchTest, StationCategoriesMakeTideCurrentItems) {
     EXPECT_TRUE(std::dynamic_pointer_cast<OrviItemGeoTideCurrent>(items[0]));
     EXPECT_TRUE(std::dynamic_pointer_cast<OrviItemGeoTideCurrent>(items[1]));
     EXPECT_TRUE(std::dynamic_pointer_cast<OrviItemGeoStandard>(items[2]));
-    EXPECT_EQ(items[2]->categoryId(), 261);
+    EXPECT_EQ(items[2]->getFeatureId(), 261);
 }
 
 TEST_F(ContextSearchTest, QueryCarriesTruncatedPointAndDictionaryCategory) {
