@@ -43,6 +43,8 @@ set(QUENMAR_TSAN_PROGRAMS
   # The uninstall controller's outcomes on the event bus, and the download
   # library fakes' notice threads.
   downloads_tests
+  # A chart feature item read on several threads under its own lock.
+  features_tests
   # The loopback test server every network test starts.
   testsupport_tests
 )
