@@ -235,27 +235,6 @@ void AddObjectItem(PltkObjDescr& description, int cls) {
     description.items.push_back(object);
 }
 
-// The community set's attributes as description items.
-void AddUgcAttributes(const OrvUGCData& set, PltkObjDescr& description, std::set<int>* held) {
-    for (const auto& [code, kind] : set.GetAttributeCodes()) {
-        uint16_t number = 0;
-        UNI::String text;
-        set.GetAttribute(code, number, text);
-        PltkObjectDescrItem item;
-        item.header = kPltkItemAttribute;
-        item.code = code;
-        if (kind == OrvUGCData::kText) {
-            item.valueType = kPltkValueText;
-            item.value.setValue(text);
-        } else {
-            item.valueType = kind == OrvUGCData::kEnum ? kPltkValueEnum : kPltkValueInteger;
-            item.value.setValue(static_cast<int>(number));
-        }
-        description.items.push_back(item);
-        if (held != nullptr) held->insert(code);
-    }
-}
-
 std::string FirstInformText(const OrvLucidor& explainer, const PltkChartCtx& ctx,
                             const PltkObjDescr& description) {
     int cls = -1;
@@ -1029,14 +1008,14 @@ bool OrvXF2Object::LoadDescription(OrvContext& context, int chartHandle, bool na
         AddObjectItem(description, set.objectCode);
         if (s == 0 && (status == kUgcDelete || status == kUgcModify)) {
             std::set<int> taken;
-            AddUgcAttributes(set, description, &taken);
+            set.AddDescriptionItems(description, &taken);
             ChartFeature chart;
             if (chartUrls.empty() || !ReadFeature(chartHandle, chartUrls.front(), chart))
                 return false;
             if (!AddChartAttributes(chartHandle, chart.feature, description, &taken, &speedKinds))
                 return false;
         } else {
-            AddUgcAttributes(set, description, nullptr);
+            set.AddDescriptionItems(description, nullptr);
         }
         if (first) {
             first = false;
