@@ -357,6 +357,21 @@ bool OrvXF2Object::SetFeatureInfo(const UNI::String& name, const UNI::String& ca
 
 // ---- attribute values
 
+template <class Use>
+bool OrvXF2Object::UseAttribute(unsigned short code, Use&& use) {
+    try {
+        ChartFeature chart;
+        const int handle = ChartHandle();
+        if (!ReadFeature(handle, UNI::String(GetUrl()), chart)) return false;
+        AttributeInfo_tag record;
+        const bool present = ReadAttribute(handle, chart.feature, code, record);
+        return use(handle, std::as_const(chart.feature), present ? &record : nullptr);
+    } catch (const InternalError&) {
+        ResetObject();
+        return false;
+    }
+}
+
 bool OrvXF2Object::RetrieveAttribute(unsigned short code, std::vector<unsigned short>& values,
                                      bool useCommunity) {
     if (useCommunity && !GetUgcData().empty()) {
@@ -369,68 +384,57 @@ bool OrvXF2Object::RetrieveAttribute(unsigned short code, std::vector<unsigned s
         }
     }
     if (!mLoaded) return false;
-    try {
-        values.clear();
-        ChartFeature chart;
-        const int handle = ChartHandle();
-        if (!ReadFeature(handle, UNI::String(GetUrl()), chart)) return false;
-        AttributeInfo_tag record;
-        if (!ReadAttribute(handle, chart.feature, code, record)) return false;
-        switch (record.kind) {
-            case kPltkValueEnum:
-                values.push_back(static_cast<unsigned short>(record.value.uinteger & 0xFF));
-                return true;
-            case kPltkValueList: {
-                const std::size_t n = std::min<std::size_t>(record.value.count, sizeof record.data);
-                values.insert(values.end(), record.data, record.data + n);
-                return true;
+    values.clear();
+    return UseAttribute(
+        code, [&values](int, const featurecontext2_tag&, const AttributeInfo_tag* record) {
+            if (record == nullptr) return false;
+            switch (record->kind) {
+                case kPltkValueEnum:
+                    values.push_back(static_cast<unsigned short>(record->value.uinteger & 0xFF));
+                    return true;
+                case kPltkValueList: {
+                    const std::size_t n =
+                        std::min<std::size_t>(record->value.count, sizeof record->data);
+                    values.insert(values.end(), record->data, record->data + n);
+                    return true;
+                }
+                case kPltkValueInteger:
+                case kPltkValueInteger2:
+                    values.push_back(static_cast<unsigned short>(record->value.integer));
+                    return true;
+                default:
+                    return false;
             }
-            case kPltkValueInteger:
-            case kPltkValueInteger2:
-                values.push_back(static_cast<unsigned short>(record.value.integer));
-                return true;
-            default:
-                return false;
-        }
-    } catch (const InternalError&) {
-        ResetObject();
-        return false;
-    }
+        });
 }
 
 bool OrvXF2Object::RetrieveAttribute(unsigned short code, UNI::String& text) {
     if (!mLoaded) return false;
-    try {
-        text.clear();
-        ChartFeature chart;
-        const int handle = ChartHandle();
-        if (!ReadFeature(handle, UNI::String(GetUrl()), chart)) return false;
-        AttributeInfo_tag record;
-        const bool present = ReadAttribute(handle, chart.feature, code, record);
-        if (code == kVALSOU && !present && chart.feature.cls == kSOUNDG) {
-            text = UNI::String(FormatDepth(chart.feature.value));
-            return true;
-        }
-        if (!present) return false;
-        switch (record.kind) {
-            case kPltkValueReal:
-                text = UNI::String(FormatDepth(record.value.real));
-                return true;
-            case kPltkValueResourceText:
-                text = GetContext().GetResourceText(handle, record.value.integer);
-                return true;
-            case kPltkValueText: {
-                const std::size_t n = std::min<std::size_t>(record.value.count, sizeof record.data);
-                text = UNI::String(std::string(reinterpret_cast<const char*>(record.data), n));
+    text.clear();
+    return UseAttribute(
+        code, [&](int handle, const featurecontext2_tag& feature, const AttributeInfo_tag* record) {
+            if (code == kVALSOU && record == nullptr && feature.cls == kSOUNDG) {
+                text = UNI::String(FormatDepth(feature.value));
                 return true;
             }
-            default:
-                return false;
-        }
-    } catch (const InternalError&) {
-        ResetObject();
-        return false;
-    }
+            if (record == nullptr) return false;
+            switch (record->kind) {
+                case kPltkValueReal:
+                    text = UNI::String(FormatDepth(record->value.real));
+                    return true;
+                case kPltkValueResourceText:
+                    text = GetContext().GetResourceText(handle, record->value.integer);
+                    return true;
+                case kPltkValueText: {
+                    const std::size_t n =
+                        std::min<std::size_t>(record->value.count, sizeof record->data);
+                    text = UNI::String(std::string(reinterpret_cast<const char*>(record->data), n));
+                    return true;
+                }
+                default:
+                    return false;
+            }
+        });
 }
 
 bool OrvXF2Object::GetAttributeDetail(const char* acronym, UNI::String& text, bool useCommunity) {
@@ -454,29 +458,23 @@ bool OrvXF2Object::GetAttributeDetail(const char* acronym, UNI::String& text, bo
 
 bool OrvXF2Object::GetDepthValue(double& metres) {
     if (!mLoaded) return false;
-    try {
-        ChartFeature chart;
-        const int handle = ChartHandle();
-        if (!ReadFeature(handle, UNI::String(GetUrl()), chart)) return false;
-        AttributeInfo_tag record;
-        if (!ReadAttribute(handle, chart.feature, kVALDCO, record)) return false;
-        metres = record.value.real;
-        switch (record.unit) {
-            case 2:
-                return true;
-            case 3:
-                metres = qz_FeetMeters(1, metres);
-                return true;
-            case 4:
-                metres = qz_FathomsMeters(1, metres);
-                return true;
-            default:
-                return false;
-        }
-    } catch (const InternalError&) {
-        ResetObject();
-        return false;
-    }
+    return UseAttribute(
+        kVALDCO, [&metres](int, const featurecontext2_tag&, const AttributeInfo_tag* record) {
+            if (record == nullptr) return false;
+            metres = record->value.real;
+            switch (record->unit) {
+                case 2:
+                    return true;
+                case 3:
+                    metres = qz_FeetMeters(1, metres);
+                    return true;
+                case 4:
+                    metres = qz_FathomsMeters(1, metres);
+                    return true;
+                default:
+                    return false;
+            }
+        });
 }
 
 int OrvXF2Object::TrailTypeOf(const std::vector<unsigned short>& values) {
