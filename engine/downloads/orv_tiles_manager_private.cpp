@@ -39,6 +39,18 @@ constexpr int kCurlTimedOut = 28;
 constexpr std::int32_t kCoverageConnectTimeoutS = 15;
 constexpr std::int32_t kCoverageTimeoutS = 40;
 
+// Marks a transfer that failed to connect or timed out. False when it was
+// cancelled or its request has ended: nothing is recorded then.
+bool FlagConnectionFailure(int code, OrvRequestRecord& record) {
+    if (code == kCurlAborted || record.mRequestId == -1) return false;
+    if (code == kCurlTimedOut) {
+        record.SetTimeoutErrorFlag(true);
+    } else {
+        record.SetConnectionErrorFlag(true);
+    }
+    return true;
+}
+
 const char* UrlKindOf(int kind) {
     switch (kind) {
         case kTileCommunityDepth:
@@ -570,12 +582,7 @@ bool OrvTilesManagerPrivate::SingleConnectionFailCb(OrvRequestCaller& caller, in
                                                     const char* /*url*/) {
     auto* self = static_cast<OrvTilesManagerPrivate*>(caller.userPointer);
     OrvRequestRecord record = self->GetRequestRecord(caller.identifier);
-    if (code == kCurlAborted || record.mRequestId == -1) return false;
-    if (code == kCurlTimedOut) {
-        record.SetTimeoutErrorFlag(true);
-    } else {
-        record.SetConnectionErrorFlag(true);
-    }
+    if (!FlagConnectionFailure(code, record)) return false;
     self->UpdateRequestRecord(record);
     return !record.IsToAbort();
 }
@@ -859,12 +866,7 @@ bool OrvTilesManagerPrivate::DownloadConnectionFailCb(OrvRequestCaller& caller, 
         Velmarsh::FileSystem::File::Delete(self->PartialTilePath(name, kind));
     }
     OrvRequestRecord record = self->GetRequestRecord(caller.identifier);
-    if (code == kCurlAborted || record.mRequestId == -1) return false;
-    if (code == kCurlTimedOut) {
-        record.SetTimeoutErrorFlag(true);
-    } else {
-        record.SetConnectionErrorFlag(true);
-    }
+    if (!FlagConnectionFailure(code, record)) return false;
     record.AddFailedFile(name, version, kind);
     self->UpdateRequestRecord(record);
     return !record.IsToAbort();

@@ -235,27 +235,6 @@ void AddObjectItem(PltkObjDescr& description, int cls) {
     description.items.push_back(object);
 }
 
-// The community set's attributes as description items.
-void AddUgcAttributes(const OrvUGCData& set, PltkObjDescr& description, std::set<int>* held) {
-    for (const auto& [code, kind] : set.GetAttributeCodes()) {
-        uint16_t number = 0;
-        UNI::String text;
-        set.GetAttribute(code, number, text);
-        PltkObjectDescrItem item;
-        item.header = kPltkItemAttribute;
-        item.code = code;
-        if (kind == OrvUGCData::kText) {
-            item.valueType = kPltkValueText;
-            item.value.setValue(text);
-        } else {
-            item.valueType = kind == OrvUGCData::kEnum ? kPltkValueEnum : kPltkValueInteger;
-            item.value.setValue(static_cast<int>(number));
-        }
-        description.items.push_back(item);
-        if (held != nullptr) held->insert(code);
-    }
-}
-
 std::string FirstInformText(const OrvLucidor& explainer, const PltkChartCtx& ctx,
                             const PltkObjDescr& description) {
     int cls = -1;
@@ -378,6 +357,21 @@ bool OrvXF2Object::SetFeatureInfo(const UNI::String& name, const UNI::String& ca
 
 // ---- attribute values
 
+template <class Use>
+bool OrvXF2Object::UseAttribute(unsigned short code, Use&& use) {
+    try {
+        ChartFeature chart;
+        const int handle = ChartHandle();
+        if (!ReadFeature(handle, UNI::String(GetUrl()), chart)) return false;
+        AttributeInfo_tag record;
+        const bool present = ReadAttribute(handle, chart.feature, code, record);
+        return use(handle, std::as_const(chart.feature), present ? &record : nullptr);
+    } catch (const InternalError&) {
+        ResetObject();
+        return false;
+    }
+}
+
 bool OrvXF2Object::RetrieveAttribute(unsigned short code, std::vector<unsigned short>& values,
                                      bool useCommunity) {
     if (useCommunity && !GetUgcData().empty()) {
@@ -390,68 +384,57 @@ bool OrvXF2Object::RetrieveAttribute(unsigned short code, std::vector<unsigned s
         }
     }
     if (!mLoaded) return false;
-    try {
-        values.clear();
-        ChartFeature chart;
-        const int handle = ChartHandle();
-        if (!ReadFeature(handle, UNI::String(GetUrl()), chart)) return false;
-        AttributeInfo_tag record;
-        if (!ReadAttribute(handle, chart.feature, code, record)) return false;
-        switch (record.kind) {
-            case kPltkValueEnum:
-                values.push_back(static_cast<unsigned short>(record.value.uinteger & 0xFF));
-                return true;
-            case kPltkValueList: {
-                const std::size_t n = std::min<std::size_t>(record.value.count, sizeof record.data);
-                values.insert(values.end(), record.data, record.data + n);
-                return true;
+    values.clear();
+    return UseAttribute(
+        code, [&values](int, const featurecontext2_tag&, const AttributeInfo_tag* record) {
+            if (record == nullptr) return false;
+            switch (record->kind) {
+                case kPltkValueEnum:
+                    values.push_back(static_cast<unsigned short>(record->value.uinteger & 0xFF));
+                    return true;
+                case kPltkValueList: {
+                    const std::size_t n =
+                        std::min<std::size_t>(record->value.count, sizeof record->data);
+                    values.insert(values.end(), record->data, record->data + n);
+                    return true;
+                }
+                case kPltkValueInteger:
+                case kPltkValueInteger2:
+                    values.push_back(static_cast<unsigned short>(record->value.integer));
+                    return true;
+                default:
+                    return false;
             }
-            case kPltkValueInteger:
-            case kPltkValueInteger2:
-                values.push_back(static_cast<unsigned short>(record.value.integer));
-                return true;
-            default:
-                return false;
-        }
-    } catch (const InternalError&) {
-        ResetObject();
-        return false;
-    }
+        });
 }
 
 bool OrvXF2Object::RetrieveAttribute(unsigned short code, UNI::String& text) {
     if (!mLoaded) return false;
-    try {
-        text.clear();
-        ChartFeature chart;
-        const int handle = ChartHandle();
-        if (!ReadFeature(handle, UNI::String(GetUrl()), chart)) return false;
-        AttributeInfo_tag record;
-        const bool present = ReadAttribute(handle, chart.feature, code, record);
-        if (code == kVALSOU && !present && chart.feature.cls == kSOUNDG) {
-            text = UNI::String(FormatDepth(chart.feature.value));
-            return true;
-        }
-        if (!present) return false;
-        switch (record.kind) {
-            case kPltkValueReal:
-                text = UNI::String(FormatDepth(record.value.real));
-                return true;
-            case kPltkValueResourceText:
-                text = GetContext().GetResourceText(handle, record.value.integer);
-                return true;
-            case kPltkValueText: {
-                const std::size_t n = std::min<std::size_t>(record.value.count, sizeof record.data);
-                text = UNI::String(std::string(reinterpret_cast<const char*>(record.data), n));
+    text.clear();
+    return UseAttribute(
+        code, [&](int handle, const featurecontext2_tag& feature, const AttributeInfo_tag* record) {
+            if (code == kVALSOU && record == nullptr && feature.cls == kSOUNDG) {
+                text = UNI::String(FormatDepth(feature.value));
                 return true;
             }
-            default:
-                return false;
-        }
-    } catch (const InternalError&) {
-        ResetObject();
-        return false;
-    }
+            if (record == nullptr) return false;
+            switch (record->kind) {
+                case kPltkValueReal:
+                    text = UNI::String(FormatDepth(record->value.real));
+                    return true;
+                case kPltkValueResourceText:
+                    text = GetContext().GetResourceText(handle, record->value.integer);
+                    return true;
+                case kPltkValueText: {
+                    const std::size_t n =
+                        std::min<std::size_t>(record->value.count, sizeof record->data);
+                    text = UNI::String(std::string(reinterpret_cast<const char*>(record->data), n));
+                    return true;
+                }
+                default:
+                    return false;
+            }
+        });
 }
 
 bool OrvXF2Object::GetAttributeDetail(const char* acronym, UNI::String& text, bool useCommunity) {
@@ -475,29 +458,23 @@ bool OrvXF2Object::GetAttributeDetail(const char* acronym, UNI::String& text, bo
 
 bool OrvXF2Object::GetDepthValue(double& metres) {
     if (!mLoaded) return false;
-    try {
-        ChartFeature chart;
-        const int handle = ChartHandle();
-        if (!ReadFeature(handle, UNI::String(GetUrl()), chart)) return false;
-        AttributeInfo_tag record;
-        if (!ReadAttribute(handle, chart.feature, kVALDCO, record)) return false;
-        metres = record.value.real;
-        switch (record.unit) {
-            case 2:
-                return true;
-            case 3:
-                metres = qz_FeetMeters(1, metres);
-                return true;
-            case 4:
-                metres = qz_FathomsMeters(1, metres);
-                return true;
-            default:
-                return false;
-        }
-    } catch (const InternalError&) {
-        ResetObject();
-        return false;
-    }
+    return UseAttribute(
+        kVALDCO, [&metres](int, const featurecontext2_tag&, const AttributeInfo_tag* record) {
+            if (record == nullptr) return false;
+            metres = record->value.real;
+            switch (record->unit) {
+                case 2:
+                    return true;
+                case 3:
+                    metres = qz_FeetMeters(1, metres);
+                    return true;
+                case 4:
+                    metres = qz_FathomsMeters(1, metres);
+                    return true;
+                default:
+                    return false;
+            }
+        });
 }
 
 int OrvXF2Object::TrailTypeOf(const std::vector<unsigned short>& values) {
@@ -1029,14 +1006,14 @@ bool OrvXF2Object::LoadDescription(OrvContext& context, int chartHandle, bool na
         AddObjectItem(description, set.objectCode);
         if (s == 0 && (status == kUgcDelete || status == kUgcModify)) {
             std::set<int> taken;
-            AddUgcAttributes(set, description, &taken);
+            set.AddDescriptionItems(description, &taken);
             ChartFeature chart;
             if (chartUrls.empty() || !ReadFeature(chartHandle, chartUrls.front(), chart))
                 return false;
             if (!AddChartAttributes(chartHandle, chart.feature, description, &taken, &speedKinds))
                 return false;
         } else {
-            AddUgcAttributes(set, description, nullptr);
+            set.AddDescriptionItems(description, nullptr);
         }
         if (first) {
             first = false;

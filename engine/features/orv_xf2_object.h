@@ -147,6 +147,12 @@ private:
     // The chart handle of the master's file; negative when none is held.
     int ChartHandle();
     bool PrepareDescription(bool useCommunity, UgcStatus& status);
+    // Reads attribute `code` of the master's feature and answers what `use`
+    // answers, given the chart handle, the feature and the attribute (null
+    // when the feature has none). False when the feature cannot be read; a
+    // failing chart layer drops the object.
+    template <class Use>
+    bool UseAttribute(unsigned short code, Use&& use);
 
     bool mLoaded = false;
     int mFileType = 0;

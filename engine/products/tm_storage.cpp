@@ -236,6 +236,16 @@ std::vector<UNI::String> LoadTexts(SQL_dbhndl_struct* db, const char* select, in
     return texts;
 }
 
+// Runs `work` in one transaction, committed when it answers true and rolled
+// back whole otherwise. False without a database, or when the transaction
+// cannot start, `work` fails or the commit does.
+template <class Work>
+bool InTransaction(SQL_dbhndl_struct* db, Work&& work) {
+    if (db == nullptr) return false;
+    if (!Storage::StartTransaction(db)) return Storage::EndTransaction(db, false);
+    return Storage::EndTransaction(db, work());
+}
+
 }  // namespace
 
 Storage::Storage(UNI::String path) : mPath(std::move(path)) {}
@@ -356,74 +366,65 @@ void Storage::CheckMemoryConstraints() {
 int Storage::LoadDisk(int64_t imageKey, uint32_t expectedCount, std::vector<StorageTileInfo>& tiles,
                       StorageImageInfo& imageInfo) {
     const std::lock_guard<std::mutex> lock(mMutex);
-    if (mDatabase == nullptr) return kFailure;
-    if (!StartTransaction(mDatabase)) {
-        Run(mDatabase, "ROLLBACK;");
-        return kFailure;
-    }
     int result = kFailure;
-    {
-        Statement select(mDatabase, "SELECT * from map_tiles WHERE imgkey = ?");
-        uint8_t step = SQL_RSLT_ERROR;
-        if (select.Prepared() && SQL_bind_sint64(select.Get(), 0, imageKey) == SQL_RSLT_OK) {
-            step = SQL_step(select.Get());
-        }
-        if (step == SQL_RSLT_DONE) {
-            result = kNotStored;
-        } else if (step == SQL_RSLT_ROW) {
-            uint32_t read = 0;
-            result = kLoaded;
-            while (read < expectedCount) {
-                StorageTileInfo tile;
-                if (!ReadTileRow(select.Get(), tile)) {
-                    result = kNotStored;  // inconsistent: rebuilt from the map files
-                    break;
-                }
-                tiles.push_back(std::move(tile));
-                if (++read == expectedCount) break;
+    const bool ok = InTransaction(mDatabase, [&] {
+        {
+            Statement select(mDatabase, "SELECT * from map_tiles WHERE imgkey = ?");
+            uint8_t step = SQL_RSLT_ERROR;
+            if (select.Prepared() && SQL_bind_sint64(select.Get(), 0, imageKey) == SQL_RSLT_OK) {
                 step = SQL_step(select.Get());
-                if (step == SQL_RSLT_DONE) {
-                    result = kNotStored;  // fewer rows than the image holds tiles
-                    break;
-                }
-                if (step != SQL_RSLT_ROW) {
-                    result = kFailure;
-                    break;
+            }
+            if (step == SQL_RSLT_DONE) {
+                result = kNotStored;
+            } else if (step == SQL_RSLT_ROW) {
+                uint32_t read = 0;
+                result = kLoaded;
+                while (read < expectedCount) {
+                    StorageTileInfo tile;
+                    if (!ReadTileRow(select.Get(), tile)) {
+                        result = kNotStored;  // inconsistent: rebuilt from the map files
+                        break;
+                    }
+                    tiles.push_back(std::move(tile));
+                    if (++read == expectedCount) break;
+                    step = SQL_step(select.Get());
+                    if (step == SQL_RSLT_DONE) {
+                        result = kNotStored;  // fewer rows than the image holds tiles
+                        break;
+                    }
+                    if (step != SQL_RSLT_ROW) {
+                        result = kFailure;
+                        break;
+                    }
                 }
             }
         }
-    }
-    if (result == kLoaded) {
-        imageInfo.imageKey = imageKey;
-        Statement select(mDatabase, "SELECT * from map_products WHERE imgkey = ?");
-        uint8_t step = SQL_RSLT_ERROR;
-        if (select.Prepared() && SQL_bind_sint64(select.Get(), 0, imageKey) == SQL_RSLT_OK) {
-            step = SQL_step(select.Get());
+        if (result == kLoaded) {
+            imageInfo.imageKey = imageKey;
+            Statement select(mDatabase, "SELECT * from map_products WHERE imgkey = ?");
+            uint8_t step = SQL_RSLT_ERROR;
+            if (select.Prepared() && SQL_bind_sint64(select.Get(), 0, imageKey) == SQL_RSLT_OK) {
+                step = SQL_step(select.Get());
+            }
+            if (step == SQL_RSLT_ROW) {
+                imageInfo.mpsIdx = static_cast<uint16_t>(SQL_read_uint32(select.Get(), 1));
+                size_t length = 0;
+                const uint8_t* parts = BlobOf(select.Get(), 2, length);
+                imageInfo.replacedPartNumbers = StoredRow::ReadPartNumbers(parts, length);
+                imageInfo.partNumber = TextOf(select.Get(), 3);
+            } else {
+                result = step == SQL_RSLT_DONE ? kNotStored : kFailure;
+            }
         }
-        if (step == SQL_RSLT_ROW) {
-            imageInfo.mpsIdx = static_cast<uint16_t>(SQL_read_uint32(select.Get(), 1));
-            size_t length = 0;
-            const uint8_t* parts = BlobOf(select.Get(), 2, length);
-            imageInfo.replacedPartNumbers = StoredRow::ReadPartNumbers(parts, length);
-            imageInfo.partNumber = TextOf(select.Get(), 3);
-        } else {
-            result = step == SQL_RSLT_DONE ? kNotStored : kFailure;
-        }
-    }
-    if (result != kFailure && Run(mDatabase, "END TRANSACTION;")) return result;
-    Run(mDatabase, "ROLLBACK;");
-    return kFailure;
+        return result != kFailure;
+    });
+    return ok ? result : kFailure;
 }
 
 int Storage::LoadTile(uint32_t mapId, StorageTileInfo& tile) {
     const std::lock_guard<std::mutex> lock(mMutex);
-    if (mDatabase == nullptr) return kFailure;
-    if (!StartTransaction(mDatabase)) {
-        Run(mDatabase, "ROLLBACK;");
-        return kFailure;
-    }
     int result = kFailure;
-    {
+    const bool ok = InTransaction(mDatabase, [&] {
         Statement select(mDatabase, "SELECT * from map_tiles WHERE map_id = ?");
         uint8_t step = SQL_RSLT_ERROR;
         if (select.Prepared() && SQL_bind_uint32(select.Get(), 0, mapId) == SQL_RSLT_OK) {
@@ -434,28 +435,26 @@ int Storage::LoadTile(uint32_t mapId, StorageTileInfo& tile) {
         } else if (step == SQL_RSLT_ROW) {
             result = ReadTileRow(select.Get(), tile) ? kLoaded : kNotStored;
         }
-    }
-    if (result != kFailure && Run(mDatabase, "END TRANSACTION;")) return result;
-    Run(mDatabase, "ROLLBACK;");
-    return kFailure;
+        return result != kFailure;
+    });
+    return ok ? result : kFailure;
 }
 
 bool Storage::LoadCopyrights(std::set<Copyright>& copyrights) {
     const std::lock_guard<std::mutex> lock(mMutex);
-    if (mDatabase == nullptr) return false;
-    if (!StartTransaction(mDatabase)) return EndTransaction(mDatabase, false);
     std::set<Copyright> loaded;
-    uint8_t step = SQL_RSLT_ERROR;
-    {
+    const bool ok = InTransaction(mDatabase, [&] {
         Statement select(mDatabase, "SELECT * from copyrights");
+        uint8_t step = SQL_RSLT_ERROR;
         if (select.Prepared()) {
             while ((step = SQL_step(select.Get())) == SQL_RSLT_ROW) {
                 loaded.emplace(UNI::String(TextOf(select.Get(), 1)),
                                static_cast<int32_t>(SQL_read_uint32(select.Get(), 0)));
             }
         }
-    }
-    if (!EndTransaction(mDatabase, Done(step))) return false;
+        return Done(step);
+    });
+    if (!ok) return false;
     copyrights.insert(loaded.begin(), loaded.end());
     return true;
 }
@@ -467,12 +466,10 @@ std::vector<UNI::String> Storage::LoadCopyrightStrings(const std::set<int32_t>& 
 
 bool Storage::LoadProductInfos(std::set<ProductInfo>& products) {
     const std::lock_guard<std::mutex> lock(mMutex);
-    if (mDatabase == nullptr) return false;
-    if (!StartTransaction(mDatabase)) return EndTransaction(mDatabase, false);
     std::set<ProductInfo> loaded;
-    uint8_t step = SQL_RSLT_ERROR;
-    {
+    const bool ok = InTransaction(mDatabase, [&] {
         Statement select(mDatabase, "SELECT * from vol_lbls");
+        uint8_t step = SQL_RSLT_ERROR;
         if (select.Prepared()) {
             while ((step = SQL_step(select.Get())) == SQL_RSLT_ROW) {
                 SQL_stmt_struct* s = select.Get();
@@ -481,8 +478,9 @@ bool Storage::LoadProductInfos(std::set<ProductInfo>& products) {
                                static_cast<uint8_t>(SQL_read_uint32(s, 2)));
             }
         }
-    }
-    if (!EndTransaction(mDatabase, Done(step))) return false;
+        return Done(step);
+    });
+    if (!ok) return false;
     products.insert(loaded.begin(), loaded.end());
     return true;
 }
@@ -494,87 +492,70 @@ std::vector<UNI::String> Storage::LoadProductInfoStrings(const std::set<uint32_t
 
 float Storage::LoadProductInfoVersion(uint32_t id) {
     const std::lock_guard<std::mutex> lock(mMutex);
-    if (mDatabase == nullptr) return 0;
-    if (!StartTransaction(mDatabase)) {
-        EndTransaction(mDatabase, false);
-        return 0;
-    }
     float version = 0;
-    bool ok = false;
-    {
+    const bool ok = InTransaction(mDatabase, [&] {
         Statement select(mDatabase, "SELECT * from vol_lbls WHERE uid = ?");
-        if (select.Prepared() && SQL_bind_uint32(select.Get(), 0, id) == SQL_RSLT_OK) {
-            const uint8_t step = SQL_step(select.Get());
-            ok = step == SQL_RSLT_ROW || step == SQL_RSLT_DONE;
-            if (step == SQL_RSLT_ROW) {
-                version =
-                    ProductInfo::VersionOf(static_cast<uint8_t>(SQL_read_uint32(select.Get(), 1)),
-                                           static_cast<uint8_t>(SQL_read_uint32(select.Get(), 2)));
-            }
+        if (!select.Prepared() || SQL_bind_uint32(select.Get(), 0, id) != SQL_RSLT_OK) {
+            return false;
         }
-    }
-    return EndTransaction(mDatabase, ok) ? version : 0;
+        const uint8_t step = SQL_step(select.Get());
+        if (step == SQL_RSLT_ROW) {
+            version =
+                ProductInfo::VersionOf(static_cast<uint8_t>(SQL_read_uint32(select.Get(), 1)),
+                                       static_cast<uint8_t>(SQL_read_uint32(select.Get(), 2)));
+        }
+        return step == SQL_RSLT_ROW || step == SQL_RSLT_DONE;
+    });
+    return ok ? version : 0;
 }
 
 bool Storage::SaveTiles(const std::map<uint32_t, std::shared_ptr<Tile>>& tiles) {
     const std::lock_guard<std::mutex> lock(mMutex);
-    if (mDatabase == nullptr) return false;
-    if (!StartTransaction(mDatabase)) return EndTransaction(mDatabase, false);
-    for (const auto& [mapId, tile] : tiles) {
-        if (tile == nullptr || tile->IsTileBasedMap()) continue;
-        if (tile->HasNoImage() && !SaveTileRow(mDatabase, 0, *tile)) {
-            return EndTransaction(mDatabase, false);
-        }
-        for (const std::weak_ptr<Image>& weak : tile->GetImages()) {
-            // Held only while its row is written.
-            const std::shared_ptr<Image> image = weak.lock();
-            if (image == nullptr || image->HasStorageFlag()) continue;
-            if (!SaveTileRow(mDatabase, image->GetImageKey(), *tile)) {
-                return EndTransaction(mDatabase, false);
+    return InTransaction(mDatabase, [&] {
+        for (const auto& [mapId, tile] : tiles) {
+            if (tile == nullptr || tile->IsTileBasedMap()) continue;
+            if (tile->HasNoImage() && !SaveTileRow(mDatabase, 0, *tile)) return false;
+            for (const std::weak_ptr<Image>& weak : tile->GetImages()) {
+                // Held only while its row is written.
+                const std::shared_ptr<Image> image = weak.lock();
+                if (image == nullptr || image->HasStorageFlag()) continue;
+                if (!SaveTileRow(mDatabase, image->GetImageKey(), *tile)) return false;
             }
         }
-    }
-    return EndTransaction(mDatabase, true);
+        return true;
+    });
 }
 
 bool Storage::SaveImages(const std::unordered_map<uint16_t, std::shared_ptr<Image>>& images) {
     const std::lock_guard<std::mutex> lock(mMutex);
-    if (mDatabase == nullptr) return false;
-    if (!StartTransaction(mDatabase)) return EndTransaction(mDatabase, false);
-    for (const auto& [disk, image] : images) {
-        if (image != nullptr && !SaveImageRow(mDatabase, *image)) {
-            return EndTransaction(mDatabase, false);
+    return InTransaction(mDatabase, [&] {
+        for (const auto& [disk, image] : images) {
+            if (image != nullptr && !SaveImageRow(mDatabase, *image)) return false;
         }
-    }
-    return EndTransaction(mDatabase, true);
+        return true;
+    });
 }
 
 bool Storage::SaveCopyrights(const std::set<Copyright>& copyrights) {
     const std::lock_guard<std::mutex> lock(mMutex);
-    if (mDatabase == nullptr) return false;
-    if (!StartTransaction(mDatabase)) return EndTransaction(mDatabase, false);
-    bool ok = false;
-    {
+    return InTransaction(mDatabase, [&] {
         Statement insert(mDatabase, "INSERT OR REPLACE INTO copyrights VALUES ( ?, ? );");
-        ok = insert.Prepared();
+        bool ok = insert.Prepared();
         for (auto it = copyrights.begin(); ok && it != copyrights.end(); ++it) {
             SQL_stmt_struct* s = insert.Get();
             ok = SQL_bind_uint32(s, 0, static_cast<uint32_t>(it->GetId())) == SQL_RSLT_OK &&
                  BindText(s, 1, it->GetCopyright().cString()) && Done(SQL_step(s)) &&
                  SQL_reset(s) == SQL_RSLT_OK;
         }
-    }
-    return EndTransaction(mDatabase, ok);
+        return ok;
+    });
 }
 
 bool Storage::SaveProductInfos(const std::set<ProductInfo>& products) {
     const std::lock_guard<std::mutex> lock(mMutex);
-    if (mDatabase == nullptr) return false;
-    if (!StartTransaction(mDatabase)) return EndTransaction(mDatabase, false);
-    bool ok = false;
-    {
+    return InTransaction(mDatabase, [&] {
         Statement insert(mDatabase, "INSERT OR REPLACE INTO vol_lbls VALUES ( ?, ?, ?, ? );");
-        ok = insert.Prepared();
+        bool ok = insert.Prepared();
         for (auto it = products.begin(); ok && it != products.end(); ++it) {
             SQL_stmt_struct* s = insert.Get();
             ok = SQL_bind_uint32(s, 0, it->GetId()) == SQL_RSLT_OK &&
@@ -583,8 +564,8 @@ bool Storage::SaveProductInfos(const std::set<ProductInfo>& products) {
                  BindText(s, 3, it->GetLabel().cString()) && Done(SQL_step(s)) &&
                  SQL_reset(s) == SQL_RSLT_OK;
         }
-    }
-    return EndTransaction(mDatabase, ok);
+        return ok;
+    });
 }
 
 }  // namespace Velmarsh::TileManager::Internal::ProductList

@@ -109,6 +109,26 @@ bool OrvUGCRecord::IsLinkedFeature(const UgcLinkKey& key) const {
     return key.x == x && key.y == y && key.code == FirstCode();
 }
 
+void OrvUGCData::AddDescriptionItems(PltkObjDescr& description, std::set<int>* held) const {
+    for (const auto& [code, kind] : GetAttributeCodes()) {
+        uint16_t number = 0;
+        UNI::String text;
+        GetAttribute(code, number, text);
+        PltkObjectDescrItem item;
+        item.header = kPltkItemAttribute;
+        item.code = code;
+        if (kind == kText) {
+            item.valueType = kPltkValueText;
+            item.value.setValue(text);
+        } else {
+            item.valueType = kind == kEnum ? kPltkValueEnum : kPltkValueInteger;
+            item.value.setValue(static_cast<int>(number));
+        }
+        description.items.push_back(item);
+        if (held != nullptr) held->insert(code);
+    }
+}
+
 bool OrvUGCRecord::LoadDescription(std::vector<PltkObjDescr>& out, bool /*all*/) const {
     out.clear();
     for (const OrvUGCData& object : objects) {
@@ -117,22 +137,7 @@ bool OrvUGCRecord::LoadDescription(std::vector<PltkObjDescr>& out, bool /*all*/)
         head.header = kPltkItemObject;
         head.code = object.objectCode;
         description.items.push_back(head);
-        for (const auto& [code, kind] : object.GetAttributeCodes()) {
-            uint16_t number = 0;
-            UNI::String text;
-            object.GetAttribute(code, number, text);
-            PltkObjectDescrItem item;
-            item.header = kPltkItemAttribute;
-            item.code = code;
-            if (kind == OrvUGCData::kText) {
-                item.valueType = kPltkValueText;
-                item.value.setValue(text);
-            } else {
-                item.valueType = kind == OrvUGCData::kEnum ? kPltkValueEnum : kPltkValueInteger;
-                item.value.setValue(static_cast<int>(number));
-            }
-            description.items.push_back(item);
-        }
+        object.AddDescriptionItems(description, nullptr);
         out.push_back(std::move(description));
     }
     return !out.empty();

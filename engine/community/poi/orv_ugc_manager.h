@@ -53,6 +53,9 @@ public:
     int GetAttribute(int code, uint16_t& value, UNI::String& text) const;
     // Code and kind of every attribute, in code order.
     std::vector<std::pair<int, int>> GetAttributeCodes() const;
+    // One description item per attribute, in code order; `held`, when
+    // given, collects their codes.
+    void AddDescriptionItems(PltkObjDescr& description, std::set<int>* held) const;
 
 private:
     struct Value {

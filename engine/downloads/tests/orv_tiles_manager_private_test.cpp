@@ -96,6 +96,11 @@ protected:
         }
     }
     std::int32_t NewId() { return owner.GetRequestIdentifier(); }
+    // The area every request here asks for: the fake's tiles lie in it.
+    Orvane::OrvRequestReceipt RequestArea(std::int32_t id,
+                                          Orvane::OrvTilesManagerPrivate::Mask mask) {
+        return part->RequestAreaTiles(id, Point(44.0, 12.5), Point(44.5, 13.0), mask);
+    }
     bool WaitForEnd(std::int32_t id) {
         return owner.WaitUntil([id](const std::vector<OwnerEntry>& entries) {
             return std::any_of(entries.begin(), entries.end(), [id](const OwnerEntry& e) {
@@ -124,8 +129,7 @@ TEST_F(TilesClient, ManualMasksSendTheirDescriptionsInOrder) {
         SCOPED_TRACE(c.mask);
         const std::size_t before = service.Logged("/api/v4/tiles/").size();
         const std::int32_t id = NewId();
-        const auto receipt =
-            part->RequestAreaTiles(id, Point(44.0, 12.5), Point(44.5, 13.0), c.mask);
+        const auto receipt = RequestArea(id, c.mask);
         ASSERT_EQ(receipt.statusCode, Orvane::eREQUEST_OK);
         ASSERT_TRUE(WaitForEnd(id));
         std::vector<std::string> sent;
@@ -166,8 +170,7 @@ TEST_F(TilesClient, LargeDownloadRunsInPoolsOfThreeHundred) {
                             ++byType[record.mType];
                             return testsupport::TextAnswer(200, "tile");
                         });
-    ASSERT_EQ(part->RequestAreaTiles(id, Point(44.0, 12.5), Point(44.5, 13.0), 0x0D).statusCode,
-              Orvane::eREQUEST_OK);
+    ASSERT_EQ(RequestArea(id, 0x0D).statusCode, Orvane::eREQUEST_OK);
     ASSERT_TRUE(WaitForEnd(id));
     std::vector<int> pools;
     {
@@ -209,8 +212,7 @@ TEST_F(TilesClient, TimedOutFilesAreRetriedTwiceKeepingTheirKind) {
     };
     service.Server().On("GET", TilesServiceFake::Path("qz2", "download/" + TileName(1)), stalling);
     service.Server().On("GET", TilesServiceFake::Path("ugd", "download/" + TileName(5)), stalling);
-    ASSERT_EQ(part->RequestAreaTiles(id, Point(44.0, 12.5), Point(44.5, 13.0), 0x1D).statusCode,
-              Orvane::eREQUEST_OK);
+    ASSERT_EQ(RequestArea(id, 0x1D).statusCode, Orvane::eREQUEST_OK);
     ASSERT_TRUE(WaitForEnd(id));
     stall->Release();
     {
@@ -259,8 +261,7 @@ TEST_F(TilesClient, RefusedFilesEndWithTheirErrorAndOtherStatusesAreRetried) {
                             testsupport::TextAnswer(c.status, "refused"));
         const std::size_t before = service.Logged("/").size();
         const std::int32_t id = NewId();
-        ASSERT_EQ(part->RequestAreaTiles(id, Point(44.0, 12.5), Point(44.5, 13.0), 0x0D).statusCode,
-                  Orvane::eREQUEST_OK);
+        ASSERT_EQ(RequestArea(id, 0x0D).statusCode, Orvane::eREQUEST_OK);
         ASSERT_TRUE(WaitForEnd(id));
         const auto log = service.Logged("/");
         const auto counts =
@@ -276,29 +277,21 @@ TEST_F(TilesClient, RefusedFilesEndWithTheirErrorAndOtherStatusesAreRetried) {
 TEST_F(TilesClient, AutomaticRequestsAreRefusedWithTheirReason) {
     ASSERT_TRUE(Start());
     // Nothing missing and nothing forced.
-    EXPECT_EQ(
-        part->RequestAreaTiles(NewId(), Point(44.0, 12.5), Point(44.5, 13.0), 0x0C).statusCode,
-        Orvane::eNOTHING_TO_DO);
+    EXPECT_EQ(RequestArea(NewId(), 0x0C).statusCode, Orvane::eNOTHING_TO_DO);
     // No family bit.
-    EXPECT_EQ(
-        part->RequestAreaTiles(NewId(), Point(44.0, 12.5), Point(44.5, 13.0), 0x08).statusCode,
-        Orvane::eREQUEST_INVALID);
+    EXPECT_EQ(RequestArea(NewId(), 0x08).statusCode, Orvane::eREQUEST_INVALID);
     // While a manual download holds the slot.
     auto hold = std::make_shared<testsupport::Hold>();
     testsupport::Answer held = testsupport::JsonAnswer(200, "{\"list\":[]}");
     held.hold = hold;
     service.Server().On("GET", TilesServiceFake::Path("qz2", "info/area"), held);
     const std::int32_t manual = NewId();
-    ASSERT_EQ(part->RequestAreaTiles(manual, Point(44.0, 12.5), Point(44.5, 13.0), 0x0D).statusCode,
-              Orvane::eREQUEST_OK);
+    ASSERT_EQ(RequestArea(manual, 0x0D).statusCode, Orvane::eREQUEST_OK);
     store->SetMissing(Orvane::kTileChartData, {TileName(1)});
-    const auto refused =
-        part->RequestAreaTiles(NewId(), Point(44.0, 12.5), Point(44.5, 13.0), 0x0C);
+    const auto refused = RequestArea(NewId(), 0x0C);
     EXPECT_EQ(refused.requestId, -1);
     EXPECT_EQ(refused.statusCode, Orvane::eREQUEST_REJECTED);
-    EXPECT_EQ(
-        part->RequestAreaTiles(NewId(), Point(44.0, 12.5), Point(44.5, 13.0), 0x0D).statusCode,
-        Orvane::eREQUEST_REJECTED);
+    EXPECT_EQ(RequestArea(NewId(), 0x0D).statusCode, Orvane::eREQUEST_REJECTED);
     hold->Release();
     ASSERT_TRUE(WaitForEnd(manual));
 }
@@ -310,8 +303,7 @@ TEST_F(TilesClient, AutomaticDownloadAsksEachKindAtItsAddress) {
     store->SetMissing(Orvane::kTileChartData, {TileName(0), TileName(1)});
     store->SetMissing(Orvane::kTileS57, {TileName(1)});
     const std::int32_t id = NewId();
-    ASSERT_EQ(part->RequestAreaTiles(id, Point(44.0, 12.5), Point(44.5, 13.0), 0x2C).statusCode,
-              Orvane::eREQUEST_OK);
+    ASSERT_EQ(RequestArea(id, 0x2C).statusCode, Orvane::eREQUEST_OK);
     ASSERT_TRUE(WaitForEnd(id));
     const auto log = service.Logged("/api/v4/tiles/");
     std::multiset<std::string> asked;
@@ -446,8 +438,7 @@ TEST_F(TilesClient, BlockedInstallIsRetriedAfterPausesAndDroppedAfterTheLastPass
     AddTiles("qz2", 1);
     store->QueueInstallResults({Orvane::OrvTileStore::kTargetInUse});
     const std::int32_t id = NewId();
-    ASSERT_EQ(part->RequestAreaTiles(id, Point(44.0, 12.5), Point(44.5, 13.0), 0x0D).statusCode,
-              Orvane::eREQUEST_OK);
+    ASSERT_EQ(RequestArea(id, 0x0D).statusCode, Orvane::eREQUEST_OK);
     ASSERT_TRUE(WaitForInstall(Orvane::FINISHED_WITH_PENDING));
     // The pause is asked for right after the report; nothing is tried again
     // before it ends.
@@ -469,8 +460,7 @@ TEST_F(TilesClient, BlockedInstallIsRetriedAfterPausesAndDroppedAfterTheLastPass
     pauses.RunAtOnce();
     store->SetInstalledVersion(TileName(0), Orvane::kTileChartData, 0);
     const std::int32_t second = NewId();
-    ASSERT_EQ(part->RequestAreaTiles(second, Point(44.0, 12.5), Point(44.5, 13.0), 0x0D).statusCode,
-              Orvane::eREQUEST_OK);
+    ASSERT_EQ(RequestArea(second, 0x0D).statusCode, Orvane::eREQUEST_OK);
     ASSERT_TRUE(owner.WaitUntil([before](const std::vector<OwnerEntry>& e) {
         return std::any_of(e.begin() + static_cast<std::ptrdiff_t>(before), e.end(),
                            [](const OwnerEntry& x) {
@@ -521,8 +511,7 @@ TEST_F(TilesClient, UnzipModeKeepsArchiveEntriesInTheirFolder) {
     service.AddTile("ugd", bad);
     store->SetMissing(Orvane::kTileCommunityDepth, {"T08AAAAA", "T08BBBBB"});
     const std::int32_t id = NewId();
-    ASSERT_EQ(part->RequestAreaTiles(id, Point(44.0, 12.5), Point(44.5, 13.0), 0x14).statusCode,
-              Orvane::eREQUEST_OK);
+    ASSERT_EQ(RequestArea(id, 0x14).statusCode, Orvane::eREQUEST_OK);
     ASSERT_TRUE(WaitForInstall(Orvane::FINISHED));
     EXPECT_TRUE(std::filesystem::exists(dest.path() / "ugd" / "T08AAAAA.qz2"));
     EXPECT_FALSE(std::filesystem::exists(dest.path() / "escape"));
@@ -538,8 +527,7 @@ TEST_F(TilesClient, UnzipModeKeepsArchiveEntriesInTheirFolder) {
 TEST_F(TilesClient, RequestsBeforeConfigurationAreRefused) {
     tokens = std::make_shared<nettest::CountingTokenSource>(nullptr);
     part = std::make_unique<OrvTilesManagerPrivate>(owner, tokens, false, true);
-    EXPECT_EQ(part->RequestAreaTiles(1, Point(44.0, 12.5), Point(44.5, 13.0), 0x0D).statusCode,
-              Orvane::eNOT_CONFIGURED);
+    EXPECT_EQ(RequestArea(1, 0x0D).statusCode, Orvane::eNOT_CONFIGURED);
     EXPECT_EQ(part->CheckUpdates(1, Point(44.0, 12.5), 0).statusCode, Orvane::eNOT_CONFIGURED);
     EXPECT_EQ(part->Update(1, true).statusCode, Orvane::eNOT_CONFIGURED);
 }
@@ -553,8 +541,7 @@ TEST_F(TilesClient, ManualRequestBeyondTheGridIsRefusedAndFreesTheSlot) {
     EXPECT_EQ(refused.requestId, -1);
     EXPECT_EQ(refused.statusCode, Orvane::eINTERNAL_ERROR);
     const std::int32_t id = NewId();
-    EXPECT_EQ(part->RequestAreaTiles(id, Point(44.0, 12.5), Point(44.5, 13.0), 0x0D).statusCode,
-              Orvane::eREQUEST_OK);
+    EXPECT_EQ(RequestArea(id, 0x0D).statusCode, Orvane::eREQUEST_OK);
     ASSERT_TRUE(WaitForEnd(id));
 }
 
@@ -590,13 +577,9 @@ TEST_F(TilesClient, PublishedCommunityCoverageIsFetchedOncePerSession) {
         return service.Logged(TilesServiceFake::Path("ugd", "download/coverage")).size();
     };
     // Automatic community requests with nothing missing: only the coverage.
-    EXPECT_EQ(
-        part->RequestAreaTiles(NewId(), Point(44.0, 12.5), Point(44.5, 13.0), 0x14).statusCode,
-        Orvane::eNOTHING_TO_DO);
+    EXPECT_EQ(RequestArea(NewId(), 0x14).statusCode, Orvane::eNOTHING_TO_DO);
     ASSERT_TRUE(testsupport::Eventually([&] { return coverageRequests() >= 1; }));
-    EXPECT_EQ(
-        part->RequestAreaTiles(NewId(), Point(44.0, 12.5), Point(44.5, 13.0), 0x14).statusCode,
-        Orvane::eNOTHING_TO_DO);
+    EXPECT_EQ(RequestArea(NewId(), 0x14).statusCode, Orvane::eNOTHING_TO_DO);
     ASSERT_TRUE(
         testsupport::Eventually([&] { return !store->PublishedCoverageInstalls().empty(); }));
     const auto log = service.Logged(TilesServiceFake::Path("ugd", "download/coverage"));
@@ -608,9 +591,7 @@ TEST_F(TilesClient, PublishedCommunityCoverageIsFetchedOncePerSession) {
     EXPECT_FALSE(std::filesystem::exists(dest.path() / "ugd" / "ugd_server_coverage.zip"));
     EXPECT_FALSE(std::filesystem::exists(dest.path() / "ugd" / "ugd_server_coverage.zip_part"));
     // Fetched in this session: not asked again, and nothing reported for it.
-    EXPECT_EQ(
-        part->RequestAreaTiles(NewId(), Point(44.0, 12.5), Point(44.5, 13.0), 0x14).statusCode,
-        Orvane::eNOTHING_TO_DO);
+    EXPECT_EQ(RequestArea(NewId(), 0x14).statusCode, Orvane::eNOTHING_TO_DO);
     EXPECT_EQ(coverageRequests(), 2u);
     EXPECT_TRUE(owner.Entries().empty());
 }
@@ -637,8 +618,7 @@ TEST_F(TilesClient, FailedDescriptionReportsItsErrorsThenTheAbort) {
         SCOPED_TRACE(c.answer.status);
         service.Server().Once("GET", TilesServiceFake::Path("qz2", "info/area"), c.answer);
         const std::int32_t id = NewId();
-        ASSERT_EQ(part->RequestAreaTiles(id, Point(44.0, 12.5), Point(44.5, 13.0), 0x0D).statusCode,
-                  Orvane::eREQUEST_OK);
+        ASSERT_EQ(RequestArea(id, 0x0D).statusCode, Orvane::eREQUEST_OK);
         ASSERT_TRUE(WaitForEnd(id));
         EXPECT_EQ(RequestReports(owner.Entries(), id),
                   (std::vector<OwnerEntry>{Status(id, Orvane::DESCRIPTION_REQUEST_STARTED),
@@ -649,8 +629,7 @@ TEST_F(TilesClient, FailedDescriptionReportsItsErrorsThenTheAbort) {
     AddTiles("qz2", 1);
     store->SetInstalledVersion(TileName(0), Orvane::kTileChartData, 100);
     const std::int32_t id = NewId();
-    ASSERT_EQ(part->RequestAreaTiles(id, Point(44.0, 12.5), Point(44.5, 13.0), 0x0D).statusCode,
-              Orvane::eREQUEST_OK);
+    ASSERT_EQ(RequestArea(id, 0x0D).statusCode, Orvane::eREQUEST_OK);
     ASSERT_TRUE(WaitForEnd(id));
     EXPECT_EQ(RequestReports(owner.Entries(), id),
               (std::vector<OwnerEntry>{Status(id, Orvane::DESCRIPTION_REQUEST_STARTED),
@@ -669,8 +648,7 @@ TEST_F(TilesClient, InMemoryDownloadsInstallFromTheAnswer) {
     service.AddTile("qz2", dated);
     store->SetMissing(Orvane::kTileChartData, {TileName(0), TileName(1), TileName(7)});
     const std::int32_t id = NewId();
-    ASSERT_EQ(part->RequestAreaTiles(id, Point(44.0, 12.5), Point(44.5, 13.0), 0x0C).statusCode,
-              Orvane::eREQUEST_OK);
+    ASSERT_EQ(RequestArea(id, 0x0C).statusCode, Orvane::eREQUEST_OK);
     ASSERT_TRUE(WaitForEnd(id));
     ASSERT_TRUE(WaitForInstall(Orvane::FINISHED));
     const auto installs = store->Installs();
@@ -708,7 +686,7 @@ TEST_F(TilesClient, InstallCountsAreReportedAtMostOnceASecond) {
     AddTiles("qz2", 3);
     store->SetMissing(Orvane::kTileChartData, {TileName(0), TileName(1), TileName(2)});
     const std::int32_t id = NewId();
-    const auto receipt = part->RequestAreaTiles(id, Point(44.0, 12.5), Point(44.5, 13.0), 0x0C);
+    const auto receipt = RequestArea(id, 0x0C);
     const bool finished = WaitForInstall(Orvane::FINISHED);
     Orvane::OrvGetCurrent::SetMillisecondsSource(nullptr);
     ASSERT_TRUE(started);

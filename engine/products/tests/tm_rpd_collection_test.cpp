@@ -78,11 +78,12 @@ std::shared_ptr<Tile> TiledTile(const char* name, std::vector<uint16_t> families
 // Each case holds whatever order the collection walks its descriptions in.
 class Partial : public ::testing::Test {
 protected:
-    void Add(const char* name, std::shared_ptr<RpdData> rpd) {
+    static void Add(RpdCollection& into, const char* name, std::shared_ptr<RpdData> rpd) {
         uint32_t removed = 0;
         bool removedLocal = false;
-        ASSERT_TRUE(collection.InsertItems(*RpdTile(name, rpd->mapId), rpd, removed, removedLocal));
+        ASSERT_TRUE(into.InsertItems(*RpdTile(name, rpd->mapId), rpd, removed, removedLocal));
     }
+    void Add(const char* name, std::shared_ptr<RpdData> rpd) { Add(collection, name, rpd); }
     size_t ListSize(const Tile& tile) const { return tile.GetPartialTileRpds().size(); }
 
     RpdCollection collection;
@@ -108,9 +109,7 @@ TEST_F(Partial, ADescriptionOfTheFamilyLeavingTheTileOutMakesItNotPartial) {
     EXPECT_EQ(ListSize(*tile), 0u);
     // Settled: nothing changes it any more.
     RpdCollection other;
-    uint32_t removed = 0;
-    bool local = false;
-    other.InsertItems(*RpdTile("E1.SRPD", 21), Rpd(21, 7, {"1F"}), removed, local);
+    Add(other, "E1.SRPD", Rpd(21, 7, {"1F"}));
     other.SetIsTileRpdPartial(*tile);
     EXPECT_EQ(tile->GetRpdPartialState(), Tile::kRpdNotPartial);
 }
@@ -124,10 +123,8 @@ TEST_F(Partial, OtherFamiliesAreIgnoredUnlessTheyListTheTileFirst) {
     EXPECT_EQ(ListSize(*tile), 1u);
 
     RpdCollection foreignFirst;
-    uint32_t removed = 0;
-    bool local = false;
     const auto foreign = Rpd(31, 9, {"1F"});
-    foreignFirst.InsertItems(*RpdTile("F1.SRPD", 31), foreign, removed, local);
+    Add(foreignFirst, "F1.SRPD", foreign);
     const auto second = TiledTile("T1F.DAZ", {7});
     foreignFirst.SetIsTileRpdPartial(*second);
     EXPECT_EQ(second->GetRpdPartialState(), Tile::kRpdPartial);
