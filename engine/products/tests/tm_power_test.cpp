@@ -53,12 +53,15 @@ class TileManagerStart : public ::testing::Test {
 protected:
     void SetUp() override {
         TM_power_up();
+        // The scanner's rebuilds would send notifications of their own.
+        FileScannerTestAccess::EndTask();
         // Another test may have left a replacement pending.
         Tm::Internal::ProductList::TileListFactory::BuildTileLists();
         ASSERT_EQ(TM_notification_register(&OnChange, &heard), TM_NOTIFICATION_ADDED);
         ASSERT_EQ(TM_notification_download_register(&OnDownload, &heard), TM_NOTIFICATION_ADDED);
     }
     void TearDown() override {
+        FileScannerTestAccess::EndTask();
         TM_notification_unregister(&OnChange, &heard);
         TM_notification_download_unregister(&OnDownload, &heard);
     }
@@ -207,7 +210,10 @@ protected:
         testsupport::UfsFixture::SetUp();
         TM_power_up();
     }
-    void BeforeUnmount() override { Tm::Internal::TileManager_Get()->GetStorage().Close(); }
+    void BeforeUnmount() override {
+        FileScannerTestAccess::EndTask();
+        Tm::Internal::TileManager_Get()->GetStorage().Close();
+    }
 };
 
 TEST_F(TileManagerInit, InitOpensTheStorageAndStartsTheFirstScan) {
