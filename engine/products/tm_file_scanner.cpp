@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/platform/os/tsk.h"
 #include "engine/products/tm_file_system_paths.h"
 #include "engine/products/tm_internal_tile_manager.h"
 #include "engine/products/tm_manifest.h"
@@ -246,10 +247,11 @@ void RemovePathFiles(const std::string& path, bool notify) {
     std::vector<std::string> removed;
     {
         std::lock_guard<std::mutex> guard(state.filesMutex);
-        auto kept = std::stable_partition(
-            state.files.begin(), state.files.end(), [&prefix](const std::string& file) {
-                return !(file.size() > prefix.size() && file.compare(0, prefix.size(), prefix) == 0);
-            });
+        auto kept = std::stable_partition(state.files.begin(), state.files.end(),
+                                          [&prefix](const std::string& file) {
+                                              return !(file.size() > prefix.size() &&
+                                                       file.compare(0, prefix.size(), prefix) == 0);
+                                          });
         removed.assign(std::make_move_iterator(kept), std::make_move_iterator(state.files.end()));
         state.files.erase(kept, state.files.end());
     }
@@ -257,7 +259,8 @@ void RemovePathFiles(const std::string& path, bool notify) {
 
     bool deactivated = false;
     if (const std::shared_ptr<Internal::TileManager> manager = Internal::TileManager_Get()) {
-        deactivated = manager->GetManifestCollection().DeactivateManifest(UNI::String(prefix), false);
+        deactivated =
+            manager->GetManifestCollection().DeactivateManifest(UNI::String(prefix), false);
     }
     if (const auto cache = Razurarez::IOCache::FileOpenCacheFactory::GetSystemCache()) {
         cache->RemoveResourcesForPathPrefix(UNI::String(prefix));
@@ -360,6 +363,10 @@ void Start() {
 void ScannerMain() {
     // The platform caps a thread name at 15 bytes.
     pthread_setname_np(pthread_self(), "TM File Scanner");
+    // Known to the task service from its start, not from its first use of
+    // a service that asks, so that the count of tasks is settled when
+    // PowerUp returns.
+    (void)TSK_get_id();
     ScannerState& state = Scanner();
     for (;;) {
         uint32_t events = 0;
@@ -489,7 +496,7 @@ FileScanner::Calls FileScanner::GetCalls() {
 bool FileScanner::PowerUp() {
     ScannerState& state = Scanner();
     ++state.powerUps;
-    std::lock_guard<std::mutex> guard(state.taskMutex);
+    std::unique_lock<std::mutex> lock(state.taskMutex);
     if (state.running) return true;
     if (state.task.joinable()) state.task.join();
     state.events = 0;
@@ -504,6 +511,7 @@ bool FileScanner::PowerUp() {
         return false;
     }
     state.taskId = state.task.get_id();
+    state.idle.wait(lock, [&state] { return !state.busy; });
     return true;
 }
 
