@@ -13,6 +13,7 @@
 #include "engine/products/tm_file_system_paths.h"
 #include "engine/products/tm_internal_tile_manager.h"
 #include "engine/products/tm_mpl_ld_info.h"
+#include "engine/storage/esm/esm.h"
 #include "tests/support/ufs_fixture.h"
 
 namespace {
@@ -208,6 +209,9 @@ class TileManagerInit : public testsupport::UfsFixture {
 protected:
     void SetUp() override {
         testsupport::UfsFixture::SetUp();
+        // The first scan listens to the volume manager, powered before the
+        // tile manager as at the engine's start.
+        ESM_pwrp();
         TM_power_up();
     }
     void BeforeUnmount() override {
