@@ -15,6 +15,8 @@
 #include "engine/products/tm_tile.h"
 #include "engine/storage/geo/geo_bounding_box.h"
 
+struct ESM_vol_info_type;
+
 namespace Velmarsh::TileManager {
 
 // A row of a data set's installed manifest.
@@ -81,20 +83,26 @@ public:
     }
 };
 
-// The file scanner that indexes the map files of the data-set folders. There
-// is none unless one is installed: then a rescan request answers false and
-// no change is ever reported.
+// The map-file scanner: its own task walks the folders where map files live
+// (the built-in maps folder, fixed folders of every local storage volume,
+// folders that callers name), registers the disk images it finds with the
+// file library, keeps the list of map files found and has the tile lists
+// rebuilt after every change. Requests are queued (at most 40 waiting) and
+// done on the scanner task in order. Until PowerUp nothing is scanned: a
+// request is dropped and answers false where it answers.
 class FileScanner {
 public:
-    // A change the scanner reports: its kind and the path (relative to the
-    // file-system root) of the folder it concerns.
+    // A change the scanner reports after a rebuild: its kind (always 0) and
+    // the path a request named (empty for a change of no request's path).
     struct Change {
         int kind = 0;
         std::string path;
     };
     using ChangeCallback = void (*)(const Change& change, void* userData);
+    using RemoveCallback = void (*)(void* userData);
 
-    // What an installed scanner does.
+    // A stand-in for the scanner task: when installed, rescans and blocking
+    // removals go to it instead, and it reports through NotifyChange.
     class Backend {
     public:
         virtual ~Backend() = default;
@@ -104,28 +112,48 @@ public:
         virtual void RemoveFilesFromScan_Blocking(const std::string& path) = 0;
     };
 
+    // Listeners run on the scanner task and must not wait for it.
     static void ChangeNotificationRegister(ChangeCallback callback, void* userData);
     static void ChangeNotificationUnregister(ChangeCallback callback, void* userData);
-    // False when no scanner is installed (nothing will be reported).
-    static bool RescanFiles(const std::string& path);
-    static void RemoveFilesFromScan_Blocking(const std::string& path);
+    static void RemoveNotificationRegister(RemoveCallback callback, void* userData);
+    static void RemovedNotificationUnregister(RemoveCallback callback, void* userData);
 
-    // The scanner's side: calls every registered callback on the calling
-    // thread. The callbacks run under the registry's lock, so a callback
-    // never runs after its unregistration returned; a callback must not
-    // register or unregister.
+    // Queue a walk of the folder and its sub-folders (one level deep); a
+    // rescan first forgets the files listed under it. False when the request
+    // was dropped (no scanner, or a full queue).
+    static bool ScanFiles(const std::string& path);
+    static bool RescanFiles(const std::string& path);
+    static bool RemoveFilesFromScan_Async(const std::string& path);
+    // Forgets the files under the path, rebuilds and returns when that is
+    // done. False at once when the request cannot be queued or is made on
+    // the scanner task itself (which would wait for itself).
+    static bool RemoveFilesFromScan_Blocking(const std::string& path);
+    // Forgets the files under the path on the caller's thread; a rebuild
+    // follows on the scanner task when something was forgotten.
+    static void RemoveFilesFromScan_Sync(const std::string& path);
+    // Fills an empty list with the map files found, in the order found.
+    // False when the list was not empty.
+    static bool ScannedFilesGet(std::vector<std::string>& files);
+
+    // Tells the change listeners on the calling thread, without a rebuild.
+    // The callbacks run under the registry's lock, so a callback never runs
+    // after its unregistration returned; a callback must not register or
+    // unregister.
     static void NotifyChange(const Change& change);
-    // Installs the scanner (null removes it); for the start-up path and tests.
+    static void NotifyFileChangeNoMapListRebuild();
+    // Installs a stand-in for the scanner task (null removes it), for tests
+    // of the scanner's users.
     static void Install(std::shared_ptr<Backend> backend);
 
-    // The start-up's calls. The scanner task is the tile manager's inside;
-    // until it is built these record what was asked.
-    static void PowerUp();
+    // Creates the scanner task, once; false when it cannot be created.
+    static bool PowerUp();
     // Posts the first scan of the built-in map folder and the local volumes.
     static void Init();
-    // Posts the file-change and maps-changed events.
+    // Posts a rebuild, telling the remove listeners first.
     static void NotifyFileChange();
     static void NotifySystemModeChange();
+    // Only local volumes are scanned.
+    static bool AvailableVolumeShouldBeScanned(const ESM_vol_info_type& volume);
 
 private:
     friend class FileScannerTestAccess;
@@ -136,6 +164,10 @@ private:
         int modeChanges = 0;
     };
     static Calls GetCalls();
+    // Returns once no request or event is waiting and the task is idle.
+    static void WaitUntilIdle();
+    // Ends the task and waits for it; PowerUp starts a new one.
+    static void End();
 };
 
 // The process-wide tile manager: the one TM_power_up made, null before.

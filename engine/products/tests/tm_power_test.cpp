@@ -13,6 +13,7 @@
 #include "engine/products/tm_file_system_paths.h"
 #include "engine/products/tm_internal_tile_manager.h"
 #include "engine/products/tm_mpl_ld_info.h"
+#include "engine/storage/esm/esm.h"
 #include "tests/support/ufs_fixture.h"
 
 namespace {
@@ -53,12 +54,15 @@ class TileManagerStart : public ::testing::Test {
 protected:
     void SetUp() override {
         TM_power_up();
+        // The scanner's rebuilds would send notifications of their own.
+        FileScannerTestAccess::EndTask();
         // Another test may have left a replacement pending.
         Tm::Internal::ProductList::TileListFactory::BuildTileLists();
         ASSERT_EQ(TM_notification_register(&OnChange, &heard), TM_NOTIFICATION_ADDED);
         ASSERT_EQ(TM_notification_download_register(&OnDownload, &heard), TM_NOTIFICATION_ADDED);
     }
     void TearDown() override {
+        FileScannerTestAccess::EndTask();
         TM_notification_unregister(&OnChange, &heard);
         TM_notification_download_unregister(&OnDownload, &heard);
     }
@@ -205,9 +209,15 @@ class TileManagerInit : public testsupport::UfsFixture {
 protected:
     void SetUp() override {
         testsupport::UfsFixture::SetUp();
+        // The first scan listens to the volume manager, powered before the
+        // tile manager as at the engine's start.
+        ESM_pwrp();
         TM_power_up();
     }
-    void BeforeUnmount() override { Tm::Internal::TileManager_Get()->GetStorage().Close(); }
+    void BeforeUnmount() override {
+        FileScannerTestAccess::EndTask();
+        Tm::Internal::TileManager_Get()->GetStorage().Close();
+    }
 };
 
 TEST_F(TileManagerInit, InitOpensTheStorageAndStartsTheFirstScan) {

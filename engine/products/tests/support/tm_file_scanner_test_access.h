@@ -11,6 +11,9 @@ public:
     static int StartsForTests() { return FileScanner::GetCalls().starts; }
     static int FileChangesForTests() { return FileScanner::GetCalls().fileChanges; }
     static int ModeChangesForTests() { return FileScanner::GetCalls().modeChanges; }
+    static void WaitUntilIdle() { FileScanner::WaitUntilIdle(); }
+    // The task's per-thread records of the file system go with the task.
+    static void EndTask() { FileScanner::End(); }
 };
 
 }  // namespace Velmarsh::TileManager
