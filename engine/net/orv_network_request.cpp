@@ -116,9 +116,10 @@ OrvNetworkRequestImpl::~OrvNetworkRequestImpl() {
     CloseUpload();
 }
 
-void OrvNetworkRequestImpl::Create(std::int32_t optional, bool followRedirects) {
+void OrvNetworkRequestImpl::Create(std::int32_t optional, bool follow) {
     vmh::Net::InitCurlOnce();
     optionalData = optional;
+    followRedirects = follow;
     easy = curl_easy_init();
     if (easy == nullptr) return;
     curl_easy_setopt(easy, CURLOPT_USERAGENT, "orvnet-agent/1.0");
@@ -197,6 +198,8 @@ bool OrvNetworkRequestImpl::Configure() {
     targetFilePath.clear();
     writeFailed = false;
     putPosition = 0;
+    redirectGuard = {};
+    if (followRedirects && headerList != nullptr) redirectGuard.Arm(url.cString());
 
     curl_write_callback write = &OnDiscardWrite;
     bool ok = true;
@@ -348,7 +351,12 @@ void OrvNetworkRequestImpl::AnalyseHeaderLine(const char* data, std::size_t size
 }
 
 size_t OrvNetworkRequestImpl::OnHeader(char* data, size_t size, size_t count, void* self) {
-    static_cast<OrvNetworkRequestImpl*>(self)->AnalyseHeaderLine(data, size * count);
+    auto* impl = static_cast<OrvNetworkRequestImpl*>(self);
+    char* current = nullptr;
+    curl_easy_getinfo(impl->easy, CURLINFO_EFFECTIVE_URL, &current);
+    // Returning short fails the transfer with a write error.
+    if (!impl->redirectGuard.Allows(std::string_view(data, size * count), current)) return 0;
+    impl->AnalyseHeaderLine(data, size * count);
     return size * count;
 }
 

@@ -13,6 +13,7 @@
 
 #include "engine/foundation/utl_impl_base.h"
 #include "engine/net/orv_network_request.h"
+#include "host/net/host_redirect_guard.h"
 
 namespace Orvane::Detail {
 
@@ -130,6 +131,8 @@ public:
     std::FILE* targetFile = nullptr;
     std::string targetFilePath;
     bool writeFailed = false;
+    bool followRedirects = false;
+    host::RedirectOriginGuard redirectGuard;
 };
 
 }  // namespace Orvane::Detail

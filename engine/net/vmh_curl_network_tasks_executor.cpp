@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/net/vmh_transport_settings.h"
+#include "host/net/host_redirect_guard.h"
 
 namespace vmh::Net {
 
@@ -27,7 +28,8 @@ public:
 
     CURL* Easy() const { return m_easy; }
     ITaskImpl* Task() const { return m_task; }
-    std::uint8_t RetriesLeft() const { return m_retriesLeft; }
+    // A refused redirect would be refused again: no retry.
+    std::uint8_t RetriesLeft() const { return m_redirectGuard.Refused() ? 0 : m_retriesLeft; }
     // The finished handle's options on a fresh handle, for the next attempt.
     bool Restart() {
         CURL* copy = curl_easy_duphandle(m_easy);
@@ -45,7 +47,12 @@ public:
         return static_cast<TaskCurlImpl*>(user)->m_task->Read(buffer, size, count);
     }
     static std::size_t HeaderCb(char* line, std::size_t size, std::size_t count, void* user) {
-        return static_cast<TaskCurlImpl*>(user)->m_task->AnalyzeHeaderFunction(line, size, count);
+        auto* self = static_cast<TaskCurlImpl*>(user);
+        char* current = nullptr;
+        curl_easy_getinfo(self->m_easy, CURLINFO_EFFECTIVE_URL, &current);
+        // Returning short fails the transfer with a write error.
+        if (!self->m_redirectGuard.Allows(std::string_view(line, size * count), current)) return 0;
+        return self->m_task->AnalyzeHeaderFunction(line, size, count);
     }
     static int ProgressCb(void* user, curl_off_t downloadTotal, curl_off_t downloaded,
                           curl_off_t uploadTotal, curl_off_t uploaded) {
@@ -67,6 +74,7 @@ private:
     curl_slist* m_headers = nullptr;
     curl_mime* m_form = nullptr;
     std::uint8_t m_retriesLeft = 0;
+    host::RedirectOriginGuard m_redirectGuard;
 };
 
 namespace {
@@ -151,6 +159,8 @@ bool CurlNetworkTasksExecutor::TaskCurlImpl::CreateExecutableTask(ITaskImpl* tas
         if (grown == nullptr) return false;
         m_headers = grown;
     }
+    if (request->followRedirects && m_headers != nullptr)
+        m_redirectGuard.Arm(request->url.cString());
     const long timeoutS = static_cast<long>(request->timeout);
     const bool ok =
         ApplyTransportSettings(m_easy) &&

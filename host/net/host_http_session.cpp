@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/net/host_redirect_guard.h"
 #include "host/runloop/host_operation_queue.h"
 
 namespace host {
@@ -129,6 +130,7 @@ struct HttpSessionCore : std::enable_shared_from_this<HttpSessionCore> {
         std::chrono::milliseconds timeout{0};
         SteadyTime lastActivity;
         bool writeFailed = false;
+        RedirectOriginGuard redirectGuard;
         std::shared_ptr<ProgressSlot> progress;
         char errorBuffer[CURL_ERROR_SIZE] = {};
     };
@@ -273,6 +275,10 @@ struct HttpSessionCore : std::enable_shared_from_this<HttpSessionCore> {
         const size_t n = size * count;
         const std::string_view line(data, n);
         t->lastActivity = std::chrono::steady_clock::now();
+        char* current = nullptr;
+        curl_easy_getinfo(t->easy, CURLINFO_EFFECTIVE_URL, &current);
+        // Returning short fails the transfer with a write error.
+        if (!t->redirectGuard.Allows(line, current)) return 0;
         if (line.size() >= 5 && line.substr(0, 5) == "HTTP/") {
             t->headers.clear();  // a new response: after a redirect or an interim answer
         } else if (const size_t colon = line.find(':');
@@ -411,6 +417,9 @@ struct HttpSessionCore : std::enable_shared_from_this<HttpSessionCore> {
         for (const auto& [name, value] : config.additionalHeaders) {
             if (!request.Header(name)) headers.emplace_back(name, value);
         }
+        // The caller's own header lines go to its host only; the cache and
+        // expectation lines added below hold nothing to keep.
+        if (request.followRedirects && !headers.empty()) t->redirectGuard.Arm(request.url);
         if (request.cachePolicy == HttpCachePolicy::kReloadIgnoringLocalCacheData) {
             if (!request.Header("Cache-Control")) headers.emplace_back("Cache-Control", "no-cache");
             if (!request.Header("Pragma")) headers.emplace_back("Pragma", "no-cache");
@@ -457,6 +466,10 @@ struct HttpSessionCore : std::enable_shared_from_this<HttpSessionCore> {
         if (raw == nullptr) return;
         const std::uint64_t id = raw->task->identifier();
         if (code != CURLE_OK) {
+            if (raw->redirectGuard.Refused()) {
+                Fail(id, HttpErrorCode::kUnknown, "redirect to another host refused");
+                return;
+            }
             const HttpErrorCode mapped =
                 raw->writeFailed ? HttpErrorCode::kCannotWriteToFile : MapCurlCode(code);
             std::string message =

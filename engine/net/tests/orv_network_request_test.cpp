@@ -296,6 +296,54 @@ TEST_F(NetworkRequestTest, ARedirectToPlainHttpIsRefused) {
     EXPECT_TRUE(plain.Requests().empty());
 }
 
+// A request's own header lines hold tokens: a redirect takes them to another
+// path of the same server, never to another origin (here: another port).
+TEST_F(NetworkRequestTest, OwnHeaderLinesFollowARedirectOnlyOnTheirOrigin) {
+    LoopbackServer other([](const auto&) { return Answer(200, "elsewhere"); }, &ca);
+    LoopbackServer server(
+        [&](const testsupport::ReceivedRequest& r) {
+            if (r.target == "/same")
+                return Answer(302, "", "Location: " + server.Url("/b") + "\r\n");
+            if (r.target == "/away")
+                return Answer(302, "", "Location: " + other.Url("/b") + "\r\n");
+            return Answer(200, "arrived");
+        },
+        &ca);
+    struct Case {
+        const char* start;
+        bool ownHeader;
+        bool performs;
+        int code;
+        std::size_t otherRequests;
+    };
+    const Case cases[] = {
+        {"/same", true, true, 200, 0},
+        {"/away", true, false, CURLE_WRITE_ERROR, 0},
+        {"/away", false, true, 200, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.start) + (c.ownHeader ? " with a token" : ""));
+        const std::size_t before = server.Requests().size();
+        OrvNetworkRequest request(true);
+        Seen seen;
+        Watch(request, seen);
+        request.SetURL(U(server.Url(c.start)));
+        request.SetDownloadInMemory();
+        if (c.ownHeader) request.SetConnectionHeaderField(U("X-Orvane-Developer-Token"), U("s"));
+        EXPECT_EQ(request.Perform(), c.performs);
+        EXPECT_EQ(seen.code, c.code);
+        EXPECT_EQ(seen.failCalls, c.performs ? 0 : 1);
+        EXPECT_EQ(other.Requests().size(), c.otherRequests);
+        for (const auto& received : other.Requests())
+            EXPECT_EQ(received.Header("X-Orvane-Developer-Token"), "");
+        if (c.ownHeader && c.performs) {
+            const auto requests = server.Requests();
+            ASSERT_EQ(requests.size(), before + 2);
+            EXPECT_EQ(requests.back().Header("X-Orvane-Developer-Token"), "s");
+        }
+    }
+}
+
 TEST_F(NetworkRequestTest, AnUntrustedCertificateFails) {
     LoopbackServer server([](const auto&) { return Answer(200, "x"); }, &ca);
     vmh::Net::SetTransportSettings({});

@@ -534,6 +534,59 @@ TEST_F(CurlSessionTest, ARedirectToPlainHttpIsNotFollowed) {
     EXPECT_TRUE(plain.Requests().empty());
 }
 
+// A request's own header lines hold tokens: a redirect takes them to another
+// path of the same server, never to another origin (here: another port).
+struct OriginCase {
+    const char* name;
+    bool ownHeader;
+    const char* start;  // "/same": same origin; "/away": the other server; "/hop": same, then away
+    eResult result;
+    std::int64_t status;
+    bool otherReached;
+};
+
+const OriginCase kOriginCases[] = {
+    {"SameOriginKeepsTheHeader", true, "/same", eResult::kCompleted, 200, false},
+    {"AnotherOriginFails", true, "/away", eResult::kFailed, -1, false},
+    {"AnotherOriginAfterASameOriginHopFails", true, "/hop", eResult::kFailed, -1, false},
+    {"WithoutOwnHeadersAnotherOriginIsFollowed", false, "/away", eResult::kCompleted, 200, true},
+};
+
+class CurlRedirectOriginTest : public CurlSessionTest,
+                               public testing::WithParamInterface<OriginCase> {};
+
+TEST_P(CurlRedirectOriginTest, OwnHeadersStayOnTheOrigin) {
+    const OriginCase c = GetParam();
+    LoopbackServer other(certificate.get());
+    other.On("GET", "*", Respond(200, "elsewhere"));
+    LoopbackServer server(certificate.get());
+    server.On("GET", "/same", Respond(302, "", {{"Location", server.Url("/landed")}}));
+    server.On("GET", "/away", Respond(307, "", {{"Location", other.Url("/landed")}}));
+    server.On("GET", "/hop", Respond(301, "", {{"Location", "/away"}}));
+    server.On("GET", "/landed", Respond(200, "landed"));
+    auto request = Request(server.Url(c.start));
+    if (c.ownHeader) request->headers[UNI::String("X-Orvane-Developer-Token")] = UNI::String("s");
+    // A refused redirect is not tried again.
+    const Report r = Run(std::move(request), 2);
+    EXPECT_EQ(r.result, c.result);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(other.Requests().size(), c.otherReached ? 1u : 0u);
+    for (const auto& received : other.Requests())
+        EXPECT_EQ(received.Header("X-Orvane-Developer-Token"), "");
+    const auto requests = server.Requests();
+    ASSERT_FALSE(requests.empty());
+    if (c.result == eResult::kFailed) {
+        EXPECT_EQ(requests.size(), std::string(c.start) == "/hop" ? 2u : 1u);
+    }
+    if (c.ownHeader && c.result == eResult::kCompleted) {
+        EXPECT_EQ(requests.back().target, "/landed");
+        EXPECT_EQ(requests.back().Header("X-Orvane-Developer-Token"), "s");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Redirects, CurlRedirectOriginTest, testing::ValuesIn(kOriginCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(CurlSessionTest, ARunningTaskAbortedReportsAbortedOnce) {
     Holds holds;
     LoopbackServer server(certificate.get());

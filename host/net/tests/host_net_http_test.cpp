@@ -281,6 +281,51 @@ TEST_F(HostHttp, Redirect_ToHttpIsFollowedButOtherSchemesAreRefused) {
     }
 }
 
+// The request's own header lines hold tokens: a redirect may take them to
+// another path of the same server, never to another origin.
+TEST_F(HostHttp, Redirect_WithOwnHeadersStaysOnItsOrigin) {
+    TestServer other([](const ReceivedRequest&) { return Reply{Ok("elsewhere")}; });
+    TestServer server([&](const ReceivedRequest& r) {
+        if (r.target == "/same")
+            return Reply{"HTTP/1.1 302 Found\r\nLocation: " + server.Url("/here") +
+                         "\r\nContent-Length: 0\r\n\r\n"};
+        if (r.target == "/away")
+            return Reply{"HTTP/1.1 307 Moved\r\nLocation: " + other.Url("/here") +
+                         "\r\nContent-Length: 0\r\n\r\n"};
+        if (r.target == "/hop")
+            return Reply{"HTTP/1.1 301 Moved\r\nLocation: /away\r\nContent-Length: 0\r\n\r\n"};
+        return Reply{Ok("arrived")};
+    });
+    HttpSession session;
+    const auto withToken = [&](const std::string& path) {
+        HttpRequest request(server.Url(path));
+        request.SetHeader("X-Orvane-Developer-Token", "secret");
+        return request;
+    };
+
+    const DataResult same = Fetch(session, withToken("/same"));
+    ASSERT_FALSE(same.error);
+    EXPECT_EQ(same.body, "arrived");
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].Header("X-Orvane-Developer-Token"), "secret");
+
+    for (const char* path : {"/away", "/hop"}) {
+        const DataResult refused = Fetch(session, withToken(path));
+        ASSERT_TRUE(refused.error) << path;
+        EXPECT_FALSE(refused.response) << path;
+        EXPECT_EQ(refused.error->code, Code(HttpErrorCode::kUnknown)) << path;
+    }
+    EXPECT_TRUE(other.Requests().empty());
+
+    // Without lines of its own a request follows the redirect as before.
+    const DataResult plain = Fetch(session, HttpRequest(server.Url("/away")));
+    ASSERT_FALSE(plain.error);
+    EXPECT_EQ(plain.body, "elsewhere");
+    ASSERT_EQ(other.Requests().size(), 1u);
+    EXPECT_EQ(other.Requests()[0].Header("X-Orvane-Developer-Token"), "");
+}
+
 TEST_F(HostHttp, Redirect_NotFollowedWhenAskedAnswersTheRedirectItself) {
     TestServer server([](const ReceivedRequest& r) {
         if (r.target == "/moved")
