@@ -25,12 +25,11 @@ bool ReadPart(CURLU* url, CURLUPart part, unsigned flags, std::string& out) {
 bool OriginOf(const char* base, const std::string& reference, Origin& origin) {
     CURLU* url = curl_url();
     if (url == nullptr) return false;
-    const bool ok =
-        (base == nullptr || curl_url_set(url, CURLUPART_URL, base, 0) == CURLUE_OK) &&
-        curl_url_set(url, CURLUPART_URL, reference.c_str(), 0) == CURLUE_OK &&
-        ReadPart(url, CURLUPART_SCHEME, 0, origin.scheme) &&
-        ReadPart(url, CURLUPART_HOST, 0, origin.host) &&
-        ReadPart(url, CURLUPART_PORT, CURLU_DEFAULT_PORT, origin.port);
+    const bool ok = (base == nullptr || curl_url_set(url, CURLUPART_URL, base, 0) == CURLUE_OK) &&
+                    curl_url_set(url, CURLUPART_URL, reference.c_str(), 0) == CURLUE_OK &&
+                    ReadPart(url, CURLUPART_SCHEME, 0, origin.scheme) &&
+                    ReadPart(url, CURLUPART_HOST, 0, origin.host) &&
+                    ReadPart(url, CURLUPART_PORT, CURLU_DEFAULT_PORT, origin.port);
     curl_url_cleanup(url);
     return ok;
 }
@@ -86,8 +85,7 @@ bool RedirectOriginGuard::Allows(std::string_view line, const char* currentUrl) 
     Origin origin;
     const bool same = !host_.empty() && OriginOf(currentUrl, target, origin) &&
                       ::strcasecmp(origin.scheme.c_str(), scheme_.c_str()) == 0 &&
-                      ::strcasecmp(origin.host.c_str(), host_.c_str()) == 0 &&
-                      origin.port == port_;
+                      ::strcasecmp(origin.host.c_str(), host_.c_str()) == 0 && origin.port == port_;
     refused_ = !same;
     return same;
 }
