@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "engine/foundation/worker/c_tsafe_queue.h"
@@ -175,11 +176,15 @@ protected:
     }
     void SignalCompletion(const UNI::String& url, const NetworkManager::HttpResponse& response,
                           eResult result) override {
-        if (m_completion) m_completion(m_answer, url, response, result);
+        // Let go of once it has run: a completion that holds the task's
+        // owner would otherwise keep both alive for ever when the owner
+        // drops the task only from work the completion hands on.
+        const NetworkManager::DataCompletion completion = std::exchange(m_completion, nullptr);
+        if (completion) completion(m_answer, url, response, result);
     }
 
 private:
-    const NetworkManager::DataCompletion m_completion;
+    NetworkManager::DataCompletion m_completion;  // reported once, then empty
     std::string m_answer;
 };
 
@@ -209,12 +214,14 @@ protected:
     void SignalCompletion(const UNI::String& url, const NetworkManager::HttpResponse& response,
                           eResult result) override {
         if (m_file != nullptr) std::fflush(m_file);
-        if (m_completion) m_completion(url, response, result);
+        // Let go of once it has run, as a data task's.
+        const NetworkManager::DownloadCompletion completion = std::exchange(m_completion, nullptr);
+        if (completion) completion(url, response, result);
     }
 
 private:
     std::FILE* m_file;
-    const NetworkManager::DownloadCompletion m_completion;
+    NetworkManager::DownloadCompletion m_completion;  // reported once, then empty
 };
 
 class UploadTaskImpl final : public DataTaskImpl {

@@ -12,6 +12,7 @@
 #include "engine/net/tests/support/scripted_network_tasks_executor.h"
 #include "engine/net/vmh_network_manager.h"
 #include "tests/support/eventually.h"
+#include "tests/support/temp_dir.h"
 
 namespace session_manager_test {
 
@@ -275,6 +276,40 @@ TEST_F(NetworkManagerTest, ACompletionMayDestroyItsOwnSession) {
     script->SetAutoOutcome([](const auto&) { return nettest::ScriptedOutcome{}; });
     task->Execute();
     ASSERT_TRUE(testsupport::Eventually([&] { return destroyed.load(); }));
+}
+
+// An owner that drops its task only from work its task's completion hands
+// on (work that may never run) is still freed once the task has reported:
+// the task lets go of its completion.
+TEST_F(NetworkManagerTest, AReportedTaskLetsGoOfItsCompletionAndWhatItHolds) {
+    struct Owner {
+        std::unique_ptr<NetworkManager::Task> task;
+    };
+    const testsupport::TempDir folder;
+    script->SetAutoOutcome([](const auto&) { return nettest::ScriptedOutcome{}; });
+    auto session = manager->CreateNetworkSession();
+    for (const bool download : {false, true}) {
+        SCOPED_TRACE(download ? "download task" : "data task");
+        auto owner = std::make_shared<Owner>();
+        const std::weak_ptr<Owner> watched = owner;
+        std::atomic<bool> reported{false};
+        if (download) {
+            owner->task = session->downloadTask(
+                Request("https://host/file"), UNI::String((folder / "file").string()),
+                [owner, &reported](const UNI::String&, const NetworkManager::HttpResponse&,
+                                   eResult) { reported = true; });
+        } else {
+            owner->task =
+                session->dataTask(Request("https://host/data"),
+                                  [owner, &reported](const std::string&, const UNI::String&,
+                                                     const NetworkManager::HttpResponse&,
+                                                     eResult) { reported = true; });
+        }
+        owner->task->Execute();
+        owner.reset();
+        ASSERT_TRUE(testsupport::Eventually([&] { return reported.load(); }));
+        EXPECT_TRUE(testsupport::Eventually([&] { return watched.expired(); }));
+    }
 }
 
 TEST_F(NetworkManagerTest, ASynchronousRunPassesTheExecutorsResultThrough) {
