@@ -6,6 +6,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -495,6 +496,11 @@ FileScanner::Calls FileScanner::GetCalls() {
 
 bool FileScanner::PowerUp() {
     ScannerState& state = Scanner();
+    // A process that ends without powering the engine down still ends the
+    // scanner first: handlers registered after the statics it reads (the
+    // folder names, the scanner's own state) run before those are destroyed.
+    static std::once_flag endAtExit;
+    std::call_once(endAtExit, [] { std::atexit([] { FileScanner::End(); }); });
     ++state.powerUps;
     std::unique_lock<std::mutex> lock(state.taskMutex);
     if (state.running) return true;
