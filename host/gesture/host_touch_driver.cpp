@@ -13,6 +13,11 @@ void TouchDriver::wait(double s) {
         return;
     }
     if (auto* virt = dynamic_cast<VirtualClock*>(installedClock().get())) {
+        // What is already due runs before the clock moves, so that what it
+        // schedules within the wait falls due within it too: otherwise a
+        // transition started by work posted just before the wait would only
+        // begin at its end whenever no other deadline lay in between.
+        main_queue::runUntilIdle();
         virt->advance(seconds(s));
         main_queue::runUntilIdle();
     } else {

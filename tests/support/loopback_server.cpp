@@ -615,6 +615,9 @@ void LoopbackServer::RunConnection(Connection* connection) {
     // The socket is closed when the thread is joined; shutting it down now
     // tells the client the connection is over.
     ::shutdown(c.fd, SHUT_RDWR);
+    // OpenSSL keeps random generators per thread and does not always free
+    // them when the thread ends.
+    OPENSSL_thread_stop();
     std::lock_guard lock(mutex_);
     --open_;
     c.done = true;

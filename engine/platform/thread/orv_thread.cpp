@@ -1,5 +1,7 @@
 #include "engine/platform/thread/orv_thread.h"
 
+#include <openssl/crypto.h>
+
 #include <functional>
 #include <system_error>
 #include <thread>
@@ -23,6 +25,9 @@ public:
         }
         owner->m_state.fetch_or(OrvThread::kRunning);
         const int status = owner->Run();
+        // OpenSSL keeps random generators per thread and does not always
+        // free them when the thread ends; the thread's own work is over here.
+        OPENSSL_thread_stop();
         // The status is stored before the terminated bit, so whoever sees
         // that bit also sees the status.
         owner->m_exitStatus.store(status);
