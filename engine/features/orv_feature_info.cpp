@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <iostream>
 #include <regex>
+#include <string_view>
 #include <vector>
 
 #include "engine/chartlib/reader/ch2_layer.h"
@@ -134,7 +135,13 @@ UNI::String OrvFeatureInfo::GetS57CategoryString() const {
 
 namespace {
 int LayerTypeOf(const std::string& url) {
-    const int code = url.empty() ? 255 : (OrvFeatureURL(UNI::String(url)).GetCodeID() & 0xFF);
+    // The master's code, read without parsing the whole address: every
+    // quick-info hit asks.
+    const int code = url.empty() ? 255
+                                 : (OrvURL::ValueIn(std::string_view(url).substr(0, url.find(' ')),
+                                                    OrvFeatureURL::kCodeId)
+                                        .toInt(10) &
+                                    0xFF);
     return ch2_GetLayerTypeFromLayerCode(code);
 }
 }  // namespace

@@ -99,9 +99,8 @@ struct ChartFeature {
 };
 
 // The feature an object address names; false when it cannot be read.
-bool ReadFeature(int chartHandle, const UNI::String& url, ChartFeature& out) {
+bool ReadFeature(int chartHandle, const OrvXF2URL& address, ChartFeature& out) {
     if (chartHandle < 0) return false;
-    const OrvXF2URL address(url);
     featurecontext2_tag id{};
     id.layerOffset = static_cast<uint32_t>(address.GetLayerOffset());
     id.featureOffset = static_cast<uint32_t>(address.GetFeatureOffset());
@@ -109,6 +108,19 @@ bool ReadFeature(int chartHandle, const UNI::String& url, ChartFeature& out) {
     if (id.layerOffset == 0 || id.featureOffset == 0) return false;
     std::memset(&out.feature, 0, sizeof(out.feature));
     return ch2_GetSpecificFeatureWithLock(&id, chartHandle, out.layer.get(), &out.feature) == kOk;
+}
+
+bool ReadFeature(int chartHandle, const UNI::String& url, ChartFeature& out) {
+    return chartHandle >= 0 && ReadFeature(chartHandle, OrvXF2URL(url), out);
+}
+
+// Each address parsed once: the quick info explains every hit, and parsing
+// the same text again for each field was most of its time.
+std::vector<OrvXF2URL> ParsedUrls(const std::vector<UNI::String>& urls) {
+    std::vector<OrvXF2URL> parsed;
+    parsed.reserve(urls.size());
+    for (const UNI::String& url : urls) parsed.emplace_back(url);
+    return parsed;
 }
 
 bool ReadAttribute(int chartHandle, const featurecontext2_tag& feature, int code,
@@ -601,7 +613,7 @@ bool OrvXF2Object::GetSpatialData(std::vector<std::vector<OrvGeoPoint>>& lines,
         const int handle = ChartHandle();
         if (handle < 0) return false;
         extent = OrvGeoRect(20038300.0, 17779936.0, -20038300.0, -17779936.0);
-        for (const UNI::String& url : ChartUrls(UNI::String(GetUrl()))) {
+        for (const OrvXF2URL& url : ParsedUrls(ChartUrls(UNI::String(GetUrl())))) {
             ChartFeature chart;
             if (!ReadFeature(handle, url, chart)) {
                 lines.clear();
@@ -609,7 +621,7 @@ bool OrvXF2Object::GetSpatialData(std::vector<std::vector<OrvGeoPoint>>& lines,
             }
             MapDirectory2_tag* directory = GetContext().GetMapDirectory(handle, mFileType);
             MapContext2_tag* map = GetContext().GetMapContext();
-            const int mapIndex = OrvXF2URL(url).GetMapID();
+            const int mapIndex = url.GetMapID();
             if (directory == nullptr || map == nullptr || mapIndex < 0 ||
                 mapIndex >= directory->count) {
                 lines.clear();
@@ -684,7 +696,7 @@ bool OrvXF2Object::LoadBaseInfo(OrvContext& context, int chartHandle, const UNI:
     ExtractUrl(url, urls);
     OrvXF2URL master(urls.empty() ? UNI::String() : urls.front());
     ChartFeature chart;
-    if (!ReadFeature(chartHandle, urls.empty() ? UNI::String() : urls.front(), chart)) return false;
+    if (!ReadFeature(chartHandle, master, chart)) return false;
     featurecontext2_tag& feature = chart.feature;
     const OrvGeoPoint at =
         position.x == 0 && position.y == 0 ? OrvGeoPoint(feature.x, feature.y) : position;
@@ -879,10 +891,9 @@ bool OrvXF2Object::LoadIconInfo(OrvContext& context, int chartHandle, const UNI:
         const int category = info.GetCategoryID();
         if ((category == ONS_TRAIL_ID || category == ONS_LIFT_ID) && urls.size() > 1)
             urls.resize(1);
-        for (const UNI::String& one : urls) {
+        for (const OrvXF2URL& one : ParsedUrls(urls)) {
             ChartFeature chart;
-            if (ctx.map != nullptr)
-                ctx.map->map.mapIndex = static_cast<uint16_t>(OrvXF2URL(one).GetMapID());
+            if (ctx.map != nullptr) ctx.map->map.mapIndex = static_cast<uint16_t>(one.GetMapID());
             if (!ReadFeature(chartHandle, one, chart)) continue;
             if (ctx.map == nullptr ||
                 !renderer.GetIconInfo(ctx.map, ctx.resource, &chart.feature, &legend))
@@ -911,12 +922,14 @@ bool OrvXF2Object::LoadDescription(OrvContext& context, int chartHandle, bool na
         manager->ProcessRecord(OrvUGCurl(ugcUrl).GetRecordHandle(), &OrvUGCCallback::CopyData,
                                &sets);
     }
-    std::vector<UNI::String> chartUrls;
+    std::vector<OrvXF2URL> chartUrls;
     if (status != kUgcCreate) {
-        chartUrls = ChartUrls(url);
-        if (chartUrls.empty() || chartUrls.front().empty()) return false;
-        const int category = OrvFeatureURL(chartUrls.front()).GetCategoryID();
-        if (category == ONS_TRAIL_ID || category == ONS_LIFT_ID) chartUrls.resize(1);
+        const std::vector<UNI::String> texts = ChartUrls(url);
+        if (texts.empty() || texts.front().empty()) return false;
+        chartUrls = ParsedUrls(texts);
+        const int category = chartUrls.front().GetCategoryID();
+        if (category == ONS_TRAIL_ID || category == ONS_LIFT_ID)
+            chartUrls.erase(chartUrls.begin() + 1, chartUrls.end());
     }
 
     PltkObjDescr description;
@@ -1053,7 +1066,7 @@ bool OrvXF2Object::LoadDescription(OrvContext& context, int chartHandle, bool na
         } else {
             markSlave(feature.cls);
         }
-        finishObject(feature.cls, OrvXF2URL(chartUrls[u]).GetCodeID(), pendingGroup);
+        finishObject(feature.cls, chartUrls[u].GetCodeID(), pendingGroup);
     }
 
     // A master with slaves: their items were gathered, one sentence for all.

@@ -1,6 +1,7 @@
 #include "engine/community/poi/orv_ugc_url.h"
 
 #include <string>
+#include <string_view>
 
 namespace Orvane {
 
@@ -15,9 +16,11 @@ void OrvUGCurl::SplitUrl(const UNI::String& url, UNI::String& chartPart, UNI::St
     const std::size_t blank = text.rfind(' ');
     ugcPart.clear();
     chartPart = url;
-    const UNI::String last(blank == std::string::npos ? text : text.substr(blank + 1));
-    if (OrvUGCurl(last).GetRecordStatus() == 0) return;
-    ugcPart = last;
+    const std::string_view last = blank == std::string::npos
+                                      ? std::string_view(text)
+                                      : std::string_view(text).substr(blank + 1);
+    if (OrvURL::ValueIn(last, kRecordStatus).toInt(10) == 0) return;
+    ugcPart = UNI::String(last.data(), last.size());
     chartPart = blank == std::string::npos ? UNI::String() : UNI::String(text.substr(0, blank));
 }
 

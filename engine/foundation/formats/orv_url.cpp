@@ -198,4 +198,36 @@ bool OrvURL::Deserialize(const UNI::String& text) {
     return true;
 }
 
+UNI::String OrvURL::ValueIn(std::string_view text, std::string_view key) {
+    const char* bytes = text.data();
+    const uint64_t n = text.size();
+    const char* value = nullptr;
+    uint64_t valueSize = 0;
+    for (uint64_t start = 0; start < n;) {
+        const void* amp = std::memchr(bytes + start, '&', n - start);
+        const uint64_t end =
+            amp == nullptr ? n : static_cast<uint64_t>(static_cast<const char*>(amp) - bytes);
+        const char* part = bytes + start;
+        const uint64_t size = end - start;
+        const void* equals = size == 0 ? nullptr : std::memchr(part, '=', size);
+        // As in Deserialize, one part without "=" makes the whole text unread.
+        if (equals == nullptr) return UNI::String();
+        const uint64_t at = static_cast<uint64_t>(static_cast<const char*>(equals) - part);
+        if (value == nullptr) {
+            const std::string_view raw(part, at);
+            bool same = raw == key;
+            if (!same && raw.find('%') != std::string_view::npos) {
+                const UNI::String decoded = DecodeBytes(part, at);
+                same = std::string_view(decoded.cString(), decoded.size()) == key;
+            }
+            if (same) {
+                value = part + at + 1;
+                valueSize = size - at - 1;
+            }
+        }
+        start = end + 1;
+    }
+    return value == nullptr ? UNI::String() : DecodeBytes(value, valueSize);
+}
+
 }  // namespace Orvane

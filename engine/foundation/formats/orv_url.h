@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string_view>
 
 #include "engine/platform/uni/uni_string.h"
 
@@ -58,6 +59,12 @@ public:
     // occurrence of a key wins. False, with the set emptied, when a part has
     // no "=".
     bool Deserialize(const UNI::String& text);
+
+    // The value of one key of a query text, as Deserialize and then
+    // GetStringAttrib would give it (empty when the key is missing or the
+    // text does not parse), without building the set: for callers that read
+    // a single field of many addresses.
+    static UNI::String ValueIn(std::string_view text, std::string_view key);
 
 private:
     static constexpr uint64_t kEmptyLengthHint = 2;
