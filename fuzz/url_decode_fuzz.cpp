@@ -1,10 +1,12 @@
 // DecodeURL and the query-attribute parser on arbitrary text. DecodeURL never
 // lengthens its input; a parsed set serialises to text that parses back to
-// the same attributes.
+// the same attributes, and each of them read alone from the text is the
+// value the set holds.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "engine/foundation/formats/orv_digest_bytes.h"
 #include "engine/foundation/formats/orv_url.h"
@@ -27,6 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         auto b = again.Begin();
         for (auto a = url.Begin(); a != url.End(); ++a, ++b) {
             if (!(a->first == b->first) || !(a->second == b->second)) std::abort();
+            // A single field read from the text is the one the set holds.
+            const std::string_view key(a->first.cString(), a->first.size());
+            const std::string_view all(reinterpret_cast<const char*>(data), size);
+            if (!(Orvane::OrvURL::ValueIn(all, key) == a->second)) std::abort();
         }
     } else if (!hasZero && url.Size() != 0) {
         std::abort();

@@ -119,6 +119,34 @@ TEST(OrvUrl, Deserialize_Cases) {
     }
 }
 
+// One field read without the set answers what the set would.
+TEST(OrvUrl, ValueIn_AgreesWithTheParsedSet) {
+    const char* texts[] = {"a=1&&b=2",
+                           "a=1&",
+                           "",
+                           "k=v&k=w",
+                           "k=a=b",
+                           "=v",
+                           "a=1&novalue",
+                           "&a=1",
+                           "b=x%20y&a=1%2d2",
+                           "\xff=\xfe&z=1",
+                           "co%64e=5&code=6",
+                           "code=7&co%64e=8",
+                           "a%3=1"};
+    const char* keys[] = {"a", "b", "k", "", "z", "code", "\xff", "a%3", "missing"};
+    for (const char* text : texts) {
+        const OrvURL parsed{UNI::String(text)};
+        for (const char* key : keys) {
+            EXPECT_EQ(Str(OrvURL::ValueIn(text, key)),
+                      Str(parsed.GetStringAttrib(UNI::String(key))))
+                << text << " / " << key;
+        }
+    }
+    EXPECT_EQ(Str(OrvURL::ValueIn("code=7&co%64e=8", "code")), "7") << "the first occurrence wins";
+    EXPECT_EQ(Str(OrvURL::ValueIn("a=1&novalue", "a")), "") << "an unreadable text has no fields";
+}
+
 TEST(OrvUrl, SerializeThenParse_RoundTrips) {
     OrvURL url;
     url.SetAttrib(UNI::String("name"), UNI::String("Île d'Yeu & co = 100%"))
