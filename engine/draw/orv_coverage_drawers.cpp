@@ -57,10 +57,12 @@ void TintDirect(Image& image, OrvCoverageDrawers::LuminosityAmount amount, Selec
 // 8-bit images: pixels move to palette entries of their tinted colours,
 // reused by colour; the walk stops when the palette is full. Entries are only
 // ever appended, so the entry an index moves to is looked up once and kept
-// for the rest of the walk.
-template <bool Brighten, typename Selected>
+// for the rest of the walk. What the pixel loop reads is kept in locals: its
+// byte stores may alias any memory, so nothing read through a pointer would
+// stay in a register across them.
+template <bool Brighten, typename M>
 void TintIndexedByColour(Image& image, OrvCoverageDrawers::LuminosityAmount amount,
-                         Selected selected) {
+                         const Image& mask, uint32_t maskValue) {
     std::vector<Color> palette = image.palette;
     std::unordered_map<uint32_t, uint8_t> indexOf;
     for (std::size_t i = palette.size(); i-- > 0;)
@@ -68,13 +70,18 @@ void TintIndexedByColour(Image& image, OrvCoverageDrawers::LuminosityAmount amou
     constexpr int16_t kUnknown = -1;
     int16_t movesTo[kMaxPaletteEntries];
     std::fill(std::begin(movesTo), std::end(movesTo), kUnknown);
-    for (int32_t y = 0; y < image.height; ++y) {
+    std::size_t paletteSize = palette.size();
+    const int32_t width = image.width;
+    const int32_t height = image.height;
+    for (int32_t y = 0; y < height; ++y) {
         uint8_t* row = Row<uint8_t>(image, y);
-        for (int32_t x = 0; x < image.width; ++x) {
-            if (!selected(x, y) || row[x] >= palette.size()) continue;
+        const M* selected = Row<M>(mask, y);
+        for (int32_t x = 0; x < width; ++x) {
             const uint8_t from = row[x];
-            if (movesTo[from] != kUnknown) {
-                row[x] = static_cast<uint8_t>(movesTo[from]);
+            if (static_cast<uint32_t>(selected[x]) != maskValue || from >= paletteSize) continue;
+            const int16_t known = movesTo[from];
+            if (known != kUnknown) {
+                row[x] = static_cast<uint8_t>(known);
                 continue;
             }
             Color color = palette[from];
@@ -85,12 +92,13 @@ void TintIndexedByColour(Image& image, OrvCoverageDrawers::LuminosityAmount amou
                 movesTo[from] = found->second;
                 continue;
             }
-            if (palette.size() >= kMaxPaletteEntries) {
+            if (paletteSize >= kMaxPaletteEntries) {
                 image.palette = std::move(palette);
                 return;
             }
-            const auto index = static_cast<uint8_t>(palette.size());
+            const auto index = static_cast<uint8_t>(paletteSize);
             palette.push_back(color);
+            paletteSize = palette.size();
             indexOf.emplace(color.argb, index);
             row[x] = index;
             movesTo[from] = index;
@@ -189,7 +197,7 @@ void TileCoverageWith(Image& image, const Image& mask, uint32_t maskValue,
     };
     switch (Bpp(image)) {
         case 8:
-            TintIndexedByColour<Brighten>(image, amount, masked);
+            TintIndexedByColour<Brighten, M>(image, amount, mask, maskValue);
             break;
         case 16:
             TintDirect<uint16_t, Brighten>(

@@ -537,21 +537,27 @@ void Image::ConvertTo(const Image& source) {
     std::vector<uint32_t> table;
     table.reserve(source.palette.size());
     for (const Color& c : source.palette) table.push_back(c.Pixel(format));
-    if (table.size() >= 256) {
+    // The loops read only locals: their byte stores may alias any memory,
+    // the table's and this image's fields included, which would otherwise be
+    // read again for every pixel.
+    const uint32_t* lookUp = table.data();
+    const std::size_t entries = table.size();
+    const int w = width;
+    const int h = height;
+    if (entries >= 256) {
         // Every index has its entry: a plain look-up per pixel.
-        for (int y = 0; y < height; ++y) {
+        for (int y = 0; y < h; ++y) {
             const uint8_t* from = RowAt(source, y);
             uint8_t* to = RowAt(*this, y);
-            for (int x = 0; x < width; ++x)
-                StoreUnit<D>(to + size_t(x) * sizeof(D), table[from[x]]);
+            for (int x = 0; x < w; ++x) StoreUnit<D>(to + size_t(x) * sizeof(D), lookUp[from[x]]);
         }
         return;
     }
-    for (int y = 0; y < height; ++y) {
+    for (int y = 0; y < h; ++y) {
         const uint8_t* from = RowAt(source, y);
         uint8_t* to = RowAt(*this, y);
-        for (int x = 0; x < width; ++x)
-            if (from[x] < table.size()) StoreUnit<D>(to + size_t(x) * sizeof(D), table[from[x]]);
+        for (int x = 0; x < w; ++x)
+            if (from[x] < entries) StoreUnit<D>(to + size_t(x) * sizeof(D), lookUp[from[x]]);
     }
 }
 
