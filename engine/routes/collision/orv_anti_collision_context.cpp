@@ -155,15 +155,15 @@ constexpr ac_search_layer_details_tag All(uint8_t layer) {
 }
 
 constexpr ac_search_layer_details_tag kLand[] = {
-    Objects(60, sgLandLandsFeatureInfo), All(96),
-    Objects(104, sgLandPortsFeatureInfo), All(136),
+    Objects(60, sgLandLandsFeatureInfo),    All(96),
+    Objects(104, sgLandPortsFeatureInfo),   All(136),
     Objects(160, sgLandVariousFeatureInfo), Objects(172, sgLandWaterLinesFeatureInfo)};
 constexpr ac_search_layer_details_tag kDepths[] = {Objects(36, sgDepthsFeatureInfo)};
 constexpr ac_search_layer_details_tag kRestrictedEntry[] = {
-    Conditions(12, sgRestrnAttribInfo),         Objects(24, sgEntryCableFeatureInfo),
-    Objects(36, sgEntryDepthsFeatureInfo),      Objects(48, sgEntryFishFeatureInfo),
-    Conditions(80, sgRestrnAttribInfo),         Objects(96, sgEntryOffShoreFeatureInfo),
-    Objects(100, sgEntryPipeFeatureInfo),       Conditions(116, sgRestrnAttribInfo),
+    Conditions(12, sgRestrnAttribInfo),          Objects(24, sgEntryCableFeatureInfo),
+    Objects(36, sgEntryDepthsFeatureInfo),       Objects(48, sgEntryFishFeatureInfo),
+    Conditions(80, sgRestrnAttribInfo),          Objects(96, sgEntryOffShoreFeatureInfo),
+    Objects(100, sgEntryPipeFeatureInfo),        Conditions(116, sgRestrnAttribInfo),
     Objects(148, sgEntryTrackRoutesFeatureInfo), Conditions(168, sgRestrnAttribInfo)};
 constexpr ac_search_layer_details_tag kSpeedLimit[] = {Conditions(116, sgSpeedLimitedAttribInfo)};
 constexpr ac_search_layer_details_tag kSeamarks[] = {
@@ -211,12 +211,19 @@ constexpr CategoryTable Table(const ac_search_layer_details_tag (&entries)[N]) {
 }
 
 // By category value.
-constexpr CategoryTable kCategories[System::kCategoryCount] = {
-    Table(kLand),         Table(kDepths),       Table(kRestrictedEntry),
-    Table(kSpeedLimit),   Table(kSeamarks),     Table(kSubmergedObstructions),
-    Table(kOverheadObstructions), Table(kRocks), Table(kSeabed),
-    Table(kWaterLines),   Table(kTrafficSeparation), Table(kAutoRouting),
-    Table(kNrzLimitedEntry)};
+constexpr CategoryTable kCategories[System::kCategoryCount] = {Table(kLand),
+                                                               Table(kDepths),
+                                                               Table(kRestrictedEntry),
+                                                               Table(kSpeedLimit),
+                                                               Table(kSeamarks),
+                                                               Table(kSubmergedObstructions),
+                                                               Table(kOverheadObstructions),
+                                                               Table(kRocks),
+                                                               Table(kSeabed),
+                                                               Table(kWaterLines),
+                                                               Table(kTrafficSeparation),
+                                                               Table(kAutoRouting),
+                                                               Table(kNrzLimitedEntry)};
 
 bool IsCategory(int value) { return value >= 0 && value < System::kCategoryCount; }
 
@@ -231,8 +238,8 @@ bool OrvAntiCollisionContext::InitAntiCollisionContext() {
     for (int c = 0; c < System::kCategoryCount; ++c) {
         const CategoryTable& table = kCategories[c];
         std::copy(table.entries, table.entries + table.count, mEntries[c].begin());
-        mRecords[c] = ac_search_category_tag{1, static_cast<int32_t>(table.count),
-                                             mEntries[c].data()};
+        mRecords[c] =
+            ac_search_category_tag{1, static_cast<int32_t>(table.count), mEntries[c].data()};
     }
     return true;
 }
@@ -262,18 +269,26 @@ bool OrvAntiCollisionContext::GetACCategory(uint8_t layerCode, uint8_t objectCla
             category = System::AC_RESTRICTED_ENTRY;
             return true;
         case 24:
-            if (objectClass == 25) category = System::AC_OVERHEAD_OBSTRUCTIONS;
-            else if (objectClass == 24) category = System::AC_RESTRICTED_ENTRY;
-            else return false;
+            if (objectClass == 25)
+                category = System::AC_OVERHEAD_OBSTRUCTIONS;
+            else if (objectClass == 24)
+                category = System::AC_RESTRICTED_ENTRY;
+            else
+                return false;
             return true;
         case 32:
-            if (objectClass == 108) category = System::AC_SEAMARKS;
-            else if (objectClass == 17) category = System::AC_OVERHEAD_OBSTRUCTIONS;
-            else return false;
+            if (objectClass == 108)
+                category = System::AC_SEAMARKS;
+            else if (objectClass == 17)
+                category = System::AC_OVERHEAD_OBSTRUCTIONS;
+            else
+                return false;
             return true;
         case 36:
-            if (objectClass == 41) category = System::AC_DEPTHS;
-            else if (objectClass == 42) category = System::AC_SEABED;
+            if (objectClass == 41)
+                category = System::AC_DEPTHS;
+            else if (objectClass == 42)
+                category = System::AC_SEABED;
             else if (objectClass == 46)
                 category = IsRequested(System::AC_DEPTHS) ? System::AC_DEPTHS
                                                           : System::AC_RESTRICTED_ENTRY;
@@ -296,11 +311,15 @@ bool OrvAntiCollisionContext::GetACCategory(uint8_t layerCode, uint8_t objectCla
             category = IsRequested(System::AC_LAND) ? System::AC_LAND : System::AC_RESTRICTED_ENTRY;
             return true;
         case 100:
-            if (objectClass == 102) category = System::AC_RESTRICTED_ENTRY;
-            else if (objectClass == 103) category = System::AC_OVERHEAD_OBSTRUCTIONS;
+            if (objectClass == 102)
+                category = System::AC_RESTRICTED_ENTRY;
+            else if (objectClass == 103)
+                category = System::AC_OVERHEAD_OBSTRUCTIONS;
             // Submarine pipelines are searched only by automatic routing.
-            else if (objectClass == 104) category = System::AC_AUTOROUTING;
-            else return false;
+            else if (objectClass == 104)
+                category = System::AC_AUTOROUTING;
+            else
+                return false;
             return true;
         case 104:
             category = objectClass == 94 ? System::AC_SEAMARKS : System::AC_LAND;

@@ -60,11 +60,10 @@ float OrvRouteLeg::GetDistance() const {
 }
 
 void OrvRouteLeg::SetDistance(float valueInUserUnit) {
-    etaData.distance =
-        OrvGeoUtility::ConvertDistance(valueInUserUnit,
-                                       OrvGlobalSettings::GetInstance().GetDistanceUnit(),
-                                       DistanceUnit::Kilometers) *
-        1000.0f;
+    etaData.distance = OrvGeoUtility::ConvertDistance(
+                           valueInUserUnit, OrvGlobalSettings::GetInstance().GetDistanceUnit(),
+                           DistanceUnit::Kilometers) *
+                       1000.0f;
 }
 
 UNI::String OrvRouteLeg::LegTypeToString(OrvLegType value) {
@@ -85,8 +84,7 @@ UNI::String OrvRouteLeg::LegCalcStatusToString(OrvLegCalculationStatus value) {
     return UNI::String("Valid");
 }
 
-OrvRouteLeg::OrvLegCalculationStatus OrvRouteLeg::LegCalcStatusFromString(
-    const UNI::String& text) {
+OrvRouteLeg::OrvLegCalculationStatus OrvRouteLeg::LegCalcStatusFromString(const UNI::String& text) {
     for (const StatusText& entry : mLegCalcStatusMap)
         if (Same(text, entry.text)) return entry.value;
     return Valid;

@@ -80,11 +80,10 @@ float OrvRouteObject::GetDistance() const {
 }
 
 void OrvRouteObject::SetDistance(float valueInUserUnit) {
-    totalDistance =
-        OrvGeoUtility::ConvertDistance(valueInUserUnit,
-                                       OrvGlobalSettings::GetInstance().GetDistanceUnit(),
-                                       DistanceUnit::Kilometers) *
-        1000.0f;
+    totalDistance = OrvGeoUtility::ConvertDistance(
+                        valueInUserUnit, OrvGlobalSettings::GetInstance().GetDistanceUnit(),
+                        DistanceUnit::Kilometers) *
+                    1000.0f;
 }
 
 void OrvRouteObject::AddMapId(uint32_t id) {

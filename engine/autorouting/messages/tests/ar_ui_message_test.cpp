@@ -30,8 +30,8 @@ private:
 
 ARUIMessage Message(std::vector<Id> title, std::vector<Id> body, int category = 0,
                     int layerGroup = -1) {
-    return ARUIMessage(ARUIMessage::kIconWarning, ARUIMessage::kAnywherePosition,
-                       std::move(title), std::move(body), category, layerGroup);
+    return ARUIMessage(ARUIMessage::kIconWarning, ARUIMessage::kAnywherePosition, std::move(title),
+                       std::move(body), category, layerGroup);
 }
 
 Id Raw(int value) { return static_cast<Id>(value); }
@@ -44,8 +44,8 @@ std::string LucidorName(int category) {
 
 std::string CatalogueName(int category) {
     using Orvane::OrvBPCatalog;
-    return OrvBPCatalog::GetCategoryName(
-               OrvBPCatalog::GetConfigCategoryID(OrvBPCatalog::GetConfigIndexByCategoryID(category)))
+    return OrvBPCatalog::GetCategoryName(OrvBPCatalog::GetConfigCategoryID(
+                                             OrvBPCatalog::GetConfigIndexByCategoryID(category)))
         .toUtf8();
 }
 
@@ -62,23 +62,33 @@ TEST(ARUIMessageTest, TitlesAndBodiesComposeFromFragmentsInEnglish) {
         {{ARUIMessage::kMsgCloseTo, ARUIMessage::kMsgBuoy}, {}, "Close to Buoy", ""},
         // A first id that adds nothing still leaves the blank of the second.
         {{ARUIMessage::kMsgNone, ARUIMessage::kMsgBuoy}, {}, " Buoy", ""},
-        {{}, {ARUIMessage::kMsgCategoryName, ARUIMessage::kMsgCheckChartData}, "",
+        {{},
+         {ARUIMessage::kMsgCategoryName, ARUIMessage::kMsgCheckChartData},
+         "",
          " Check chart data"},
         // The fragment's own trailing blanks are kept.
-        {{}, {ARUIMessage::kMsgNoPathThroughArea}, "",
+        {{},
+         {ARUIMessage::kMsgNoPathThroughArea},
+         "",
          "Unable to calculate a path through this area.  "},
         {{ARUIMessage::kMsgUnableToCalculateRoute},
          {ARUIMessage::kMsgAddIntermediateWaypoints},
          "Unable to calculate route.",
          "Try adding intermediate waypoints."},
-        {{ARUIMessage::kMsgBridgeOrCable}, {ARUIMessage::kMsgCheckClearance}, "Bridge or Cable",
+        {{ARUIMessage::kMsgBridgeOrCable},
+         {ARUIMessage::kMsgCheckClearance},
+         "Bridge or Cable",
          "Check clearance"},
-        {{ARUIMessage::kMsgNotAllowedInUsWaters}, {ARUIMessage::kMsgDownloadMapsAgain},
-         "Autorouting not allowed in US waters", "Download maps again. Menu>Download Maps."},
+        {{ARUIMessage::kMsgNotAllowedInUsWaters},
+         {ARUIMessage::kMsgDownloadMapsAgain},
+         "Autorouting not allowed in US waters",
+         "Download maps again. Menu>Download Maps."},
         // Numbers outside the table, as a stored route may hold, add nothing.
         {{Raw(25), ARUIMessage::kMsgLand}, {Raw(-3)}, " Land", ""},
-        {{ARUIMessage::kMsgLand, Raw(25), Raw(-3)}, {Raw(21), ARUIMessage::kMsgPayAttention},
-         "Land", " Pay attention"},
+        {{ARUIMessage::kMsgLand, Raw(25), Raw(-3)},
+         {Raw(21), ARUIMessage::kMsgPayAttention},
+         "Land",
+         " Pay attention"},
     };
     for (const Case& c : kCases) {
         const ARUIMessage m = Message(c.title, c.body);

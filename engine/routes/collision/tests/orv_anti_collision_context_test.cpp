@@ -49,7 +49,8 @@ TEST(AntiCollisionContext, EveryCategoryHasItsLayerEntriesInOrder) {
         const ac_search_category_tag& record = context.Record(C(c));
         EXPECT_EQ(record.enabled, 1);
         ASSERT_EQ(record.count, kCounts[c]);
-        for (int e = 0; e < record.count; ++e) EXPECT_EQ(record.entries[e].baseLayer, kLayers[c][e]);
+        for (int e = 0; e < record.count; ++e)
+            EXPECT_EQ(record.entries[e].baseLayer, kLayers[c][e]);
     }
     // Calling it again writes the same records.
     const ac_search_layer_details_tag* before = context.Record(System::AC_LAND).entries;
@@ -140,8 +141,8 @@ TEST(AntiCollisionContext, FoundObjectsAreReportedUnderTheirCategory) {
         Category reported;
     };
     const std::vector<Category> none;
-    const std::vector<Category> all = {C(0),  C(1), C(2), C(3), C(4), C(5), C(6),
-                                       C(7),  C(8), C(9), C(10), C(11), C(12)};
+    const std::vector<Category> all = {C(0), C(1), C(2), C(3),  C(4),  C(5), C(6),
+                                       C(7), C(8), C(9), C(10), C(11), C(12)};
     const Case kCases[] = {
         {12, 1, none, true, C(2)},
         {14, 1, none, true, C(2)},  // the area variant of the layer
