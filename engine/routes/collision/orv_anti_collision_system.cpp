@@ -64,7 +64,8 @@ struct Box {
     }
     // The square from the lower-left corner that holds the box.
     int64_t Side() const {
-        return std::max(static_cast<int64_t>(maxX) - minX + 1, static_cast<int64_t>(maxY) - minY + 1);
+        return std::max(static_cast<int64_t>(maxX) - minX + 1,
+                        static_cast<int64_t>(maxY) - minY + 1);
     }
     OrvGeoPoint LowerLeft() const { return OrvGeoPoint(minX, minY); }
     OrvGeoPoint SquareUpperRight() const {
@@ -209,7 +210,9 @@ void OrvAntiCollisionSystem::ReleaseChart(const UNI::String& file) {
     mCharts.erase(found);
 }
 
-void OrvAntiCollisionSystem::UnloadTiles(OrvTile& tile) { tile.UnLoad(mContext.get(), UNI::String()); }
+void OrvAntiCollisionSystem::UnloadTiles(OrvTile& tile) {
+    tile.UnLoad(mContext.get(), UNI::String());
+}
 
 int32_t OrvAntiCollisionSystem::CheckRouteCollision(
     const std::vector<OrvGeoPoint>& route, std::vector<orv_ac_category_type_tag> categories,
@@ -242,10 +245,9 @@ int32_t OrvAntiCollisionSystem::CheckRouteCollision(
             pieces.push_back(legCorridor);
         } else {
             std::vector<OrvGeoPoint> points;
-            SplitIntoEquiDistanceLegs(OrvGeoPoint(Truncated(route[j].x), Truncated(route[j].y)),
-                                      OrvGeoPoint(Truncated(route[j + 1].x),
-                                                  Truncated(route[j + 1].y)),
-                                      points);
+            SplitIntoEquiDistanceLegs(
+                OrvGeoPoint(Truncated(route[j].x), Truncated(route[j].y)),
+                OrvGeoPoint(Truncated(route[j + 1].x), Truncated(route[j + 1].y)), points);
             for (size_t k = 0; k + 1 < points.size(); ++k) {
                 std::vector<OrvGeoPoint> piece;
                 if (!LegCorridor(points[k], points[k + 1], margin, piece)) {
@@ -389,7 +391,7 @@ int32_t OrvAntiCollisionSystem::CollisionCheck(
                 int foundCount = 0;
                 uint32_t status =
                     CollisionInternal::Search()(mapContext, recordCount, records.data(), &safety,
-                                        &searchPolygon, &state, &foundCount);
+                                                &searchPolygon, &state, &foundCount);
                 if (OrvTalvekConvert::isPelmontError(status)) return kCheckFailed;
                 if (foundCount == 0) break;
                 CollectResults(state.count, selection.chartId, polygon, centre, context, found,
@@ -422,8 +424,8 @@ int32_t OrvAntiCollisionSystem::CollisionCheck(
 void OrvAntiCollisionSystem::CollectResults(int count, int chartKey,
                                             const std::vector<OrvGeoPoint>& polygon,
                                             const OrvGeoPoint& centre,
-                                            OrvAntiCollisionContext& categories,
-                                            FeatureList& found, bool& pendingMaster,
+                                            OrvAntiCollisionContext& categories, FeatureList& found,
+                                            bool& pendingMaster,
                                             std::vector<UNI::String>& pendingSlaves) {
     const MapContext2_tag* mapContext = mContext->GetMapContext();
     const int32_t mapId = mapContext->map.mapIndex;
@@ -452,10 +454,9 @@ void OrvAntiCollisionSystem::CollectResults(int count, int chartKey,
         if (OrvLucidor::isMasterObject(cls) && hit.feature.headerBit14 == 1) pendingMaster = true;
 
         auto* info = new OrvFeatureInfo();
-        const UNI::String url =
-            OrvXF2URL(fileName, cls, layerCode, mapId, hit.feature.layerOffset,
-                      hit.feature.featureOffset, hit.feature.elementOffset)
-                .Serialize();
+        const UNI::String url = OrvXF2URL(fileName, cls, layerCode, mapId, hit.feature.layerOffset,
+                                          hit.feature.featureOffset, hit.feature.elementOffset)
+                                    .Serialize();
         const OrvGeoPoint position = ch2_GetLayerTypeFromLayerCode(layerCode) == 0
                                          ? OrvGeoPoint()
                                          : LineOrAreaPosition(url, polygon, centre);
@@ -481,7 +482,8 @@ bool OrvAntiCollisionSystem::LoadTilesInPolygon(const std::vector<OrvGeoPoint>& 
         const OrvGeoRect bounds(box.minX, box.minY, box.maxX, box.maxY);
         for (int row = 0; row < cells; ++row) {
             for (int column = 0; column < cells; ++column) {
-                const float x = static_cast<float>(box.minX) + static_cast<float>(column * kTileCellM);
+                const float x =
+                    static_cast<float>(box.minX) + static_cast<float>(column * kTileCellM);
                 const float y = static_cast<float>(box.minY) + static_cast<float>(row * kTileCellM);
                 const OrvGeoRect cell(x, y, x + kTileCellM, y + kTileCellM);
                 if (!cell.Intersect(bounds)) continue;
@@ -492,7 +494,9 @@ bool OrvAntiCollisionSystem::LoadTilesInPolygon(const std::vector<OrvGeoPoint>& 
     }
     for (const OrvGeoRect& area : areas) {
         if (mAbort.load() != 0) return false;
-        tile.Load(mContext.get(), area.lowerLeft, area.upperRight, false, true);
+        // Both grids the area's zoom level takes, not the finer one only: a
+        // check must see every chart under its corridor.
+        tile.Load(mContext.get(), area.lowerLeft, area.upperRight, false, false);
     }
     return true;
 }
@@ -516,8 +520,8 @@ void OrvAntiCollisionSystem::SplitIntoEquiDistanceLegs(const OrvGeoPoint& from,
     points.push_back(to);
 }
 
-void OrvAntiCollisionSystem::RemoveDuplicatedCollisions(FeatureList& current,
-                                                        FeatureList previous, float distance) {
+void OrvAntiCollisionSystem::RemoveDuplicatedCollisions(FeatureList& current, FeatureList previous,
+                                                        float distance) {
     FeatureList kept;
     bool seenSeparation = false;
     for (OrvAntiCollisionFeature& f : current) {

@@ -70,8 +70,7 @@ protected:
 
     // A chart of one map with the layers; its path.
     using Layers = std::function<std::vector<chartwriter::Layer>(chartwriter::ChartSpec&)>;
-    std::string WriteChart(const std::string& name, const Layers& layers,
-                           int32_t originX = 0) {
+    std::string WriteChart(const std::string& name, const Layers& layers, int32_t originX = 0) {
         chartwriter::ChartSpec spec;
         chartwriter::MapSpec map = searchfixture::SearchMap();
         map.x1 += originX;

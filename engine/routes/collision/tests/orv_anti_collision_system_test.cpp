@@ -76,7 +76,8 @@ TEST_F(CheckerTest, RocksShallowerThanTheDraughtAreFoundOnTheirLegs) {
     }
 
     // A deeper draught finds the rock at 5 m too.
-    ASSERT_EQ(Check({At(500, 500), At(500, 650)}, {System::AC_ROCKS}, 6.0), System::kCheckCompleted);
+    ASSERT_EQ(Check({At(500, 500), At(500, 650)}, {System::AC_ROCKS}, 6.0),
+              System::kCheckCompleted);
     EXPECT_EQ(found_.size(), 2u);
     // Another category does not.
     ASSERT_EQ(Check({At(500, 500), At(500, 650)}, {System::AC_SEAMARKS}, 6.0),
@@ -100,9 +101,9 @@ TEST_F(CheckerTest, AbortedCheckReturnsBeforeAnySearch) {
 TEST_F(CheckerTest, PointsBeyondTheChartRangeFailAfterTruncation) {
     // A chart that reaches the antimeridian.
     const int32_t origin = 20038300 - 4095 * searchfixture::kPixelM;
-    Checker(WriteChart("edge.qz2", [](chartwriter::ChartSpec&) {
-        return std::vector<chartwriter::Layer>{};
-    }, origin));
+    Checker(WriteChart(
+        "edge.qz2", [](chartwriter::ChartSpec&) { return std::vector<chartwriter::Layer>{}; },
+        origin));
     const OrvGeoPoint inside(20038300 - 5000, 300000);
     EXPECT_EQ(Check({OrvGeoPoint(20038300.9, 300000), inside}, {System::AC_ROCKS}),
               System::kCheckCompleted);
@@ -209,14 +210,14 @@ TEST_F(CheckerTest, ABuoyCarriesItsLightInItsAddress) {
 
 TEST_F(CheckerTest, RoutingTestsWrecksOfASafeKindForDepthAndOthersByPresence) {
     Checker(WriteChart("wrecks.qz2", [](chartwriter::ChartSpec&) {
-        return std::vector<chartwriter::Layer>{MakeLayer(
-            kWreckLayer,
-            {// Not dangerous, 10 m over it: no hazard for 2 m.
-             {PointAt(kWRECKS, 500, 520), {Num(kCATWRK, 1), Num(kVALSOU, 10)}},
-             // Masts showing, 1 m over it: a hazard.
-             {PointAt(kWRECKS, 500, 530), {Num(kCATWRK, 3), Num(kVALSOU, 1)}},
-             // Dangerous: a hazard whatever its depth.
-             {PointAt(kWRECKS, 500, 560), {Num(kCATWRK, 2), Num(kVALSOU, 10)}}})};
+        return std::vector<chartwriter::Layer>{
+            MakeLayer(kWreckLayer,
+                      {// Not dangerous, 10 m over it: no hazard for 2 m.
+                       {PointAt(kWRECKS, 500, 520), {Num(kCATWRK, 1), Num(kVALSOU, 10)}},
+                       // Masts showing, 1 m over it: a hazard.
+                       {PointAt(kWRECKS, 500, 530), {Num(kCATWRK, 3), Num(kVALSOU, 1)}},
+                       // Dangerous: a hazard whatever its depth.
+                       {PointAt(kWRECKS, 500, 560), {Num(kCATWRK, 2), Num(kVALSOU, 10)}}})};
     }));
     ASSERT_EQ(Check({At(500, 500), At(500, 580)}, {System::AC_AUTOROUTING}, 2.0),
               System::kCheckCompleted);
@@ -229,8 +230,8 @@ TEST_F(CheckerTest, RoutingTestsWrecksOfASafeKindForDepthAndOthersByPresence) {
 
 TEST_F(CheckerTest, RegionsAreSearchedWholeAndKeepOnlyWhatMeetsThem) {
     System& checker = Checker(WriteChart("region.qz2", [](chartwriter::ChartSpec&) {
-        return std::vector<chartwriter::Layer>{MakeLayer(
-            kRockLayer, {Rock(450, 550, 1.0), Rock(550, 550, 1.0), Rock(550, 450, 1.0)})};
+        return std::vector<chartwriter::Layer>{
+            MakeLayer(kRockLayer, {Rock(450, 550, 1.0), Rock(550, 550, 1.0), Rock(550, 450, 1.0)})};
     }));
     // An L: the rock at (450, 550) lies beyond its first four corners, the
     // one at (550, 550) in its notch.
@@ -330,7 +331,8 @@ TEST(SplitIntoEquiDistanceLegs, PiecesOfAtMostFiveNauticalMiles) {
         EXPECT_EQ(points.back(), to);
         for (size_t i = 1; i + 1 < points.size(); ++i) {
             float d = 0;
-            ASSERT_TRUE(points[i - 1].DistanceTo(points[i], d, Orvane::DistanceUnit::NauticalMiles));
+            ASSERT_TRUE(
+                points[i - 1].DistanceTo(points[i], d, Orvane::DistanceUnit::NauticalMiles));
             EXPECT_NEAR(d, c.nm / static_cast<float>(c.points - 1), 0.01f);
         }
     }
@@ -368,9 +370,9 @@ protected:
 TEST_F(DuplicateTest, PointsMustMatchExactlyLinesAndAreasWithinTheDistance) {
     previous_.push_back(Feature(154, kRockLayer, 1000, 1000, System::AC_ROCKS));
     previous_.push_back(Feature(74, kLandAreaLayer, 5000, 5000, System::AC_LAND, 1));
-    current_.push_back(Feature(154, kRockLayer, 1000, 1000, System::AC_ROCKS));   // dropped
-    current_.push_back(Feature(154, kRockLayer, 1001, 1000, System::AC_ROCKS));   // kept
-    current_.push_back(Feature(42, kRockLayer, 1000, 1000, System::AC_SEABED));   // other id
+    current_.push_back(Feature(154, kRockLayer, 1000, 1000, System::AC_ROCKS));       // dropped
+    current_.push_back(Feature(154, kRockLayer, 1001, 1000, System::AC_ROCKS));       // kept
+    current_.push_back(Feature(42, kRockLayer, 1000, 1000, System::AC_SEABED));       // other id
     current_.push_back(Feature(74, kLandAreaLayer, 5040, 4960, System::AC_LAND, 2));  // near
     current_.push_back(Feature(74, kLandAreaLayer, 5041, 5000, System::AC_LAND, 3));  // kept
     current_.push_back(Feature(74, kLandAreaLayer, 9000, 9000, System::AC_LAND, 1));  // same URL
