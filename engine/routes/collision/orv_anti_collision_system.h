@@ -137,8 +137,6 @@ public:
     static void RemoveDuplicatedCollisions(FeatureList& current, FeatureList previous,
                                            float distance);
 
-    OrvContext& GetContext() { return *mContext; }
-
 private:
     // Unloads every tile the loader added to the context.
     void UnloadTiles(OrvTile& tile);

@@ -42,8 +42,8 @@ OrvGeoPoint Place(double lon, double lat) {
 double TrueDistanceToLeg(const OrvGeoPoint& p, const OrvGeoPoint& a, const OrvGeoPoint& b) {
     const double dx = b.x - a.x;
     const double dy = b.y - a.y;
-    const double t = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy), 0.0,
-                                1.0);
+    const double t =
+        std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
     const double mercator = std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
     float factor = 0;
     p.DistanceMultiFactor(factor);
@@ -108,11 +108,10 @@ TEST_F(DemoCheckerTest, MarksAlongTheGoldenGateAndNoLand) {
             const double d = TrueDistanceToLeg(at, route[leg], route[leg + 1]);
             // Marks close to the corridor's edge are left out of the count.
             if (d > 0.8 * kMarginM && d < 1.25 * kMarginM) continue;
-            const bool reported =
-                std::any_of(found_.begin(), found_.end(), [&](const System::OrvAntiCollisionFeature& f) {
-                    return f.legIndex == leg &&
-                           std::hypot(f.info->GetGeoPositionX() - at.x,
-                                      f.info->GetGeoPositionY() - at.y) < 30.0;
+            const bool reported = std::any_of(
+                found_.begin(), found_.end(), [&](const System::OrvAntiCollisionFeature& f) {
+                    return f.legIndex == leg && std::hypot(f.info->GetGeoPositionX() - at.x,
+                                                           f.info->GetGeoPositionY() - at.y) < 30.0;
                 });
             EXPECT_EQ(reported, d <= 0.8 * kMarginM) << "leg " << leg << " at " << d << " m";
             if (reported) ++expected;
@@ -134,10 +133,16 @@ TEST_F(DemoCheckerTest, ALegOverAlcatrazMeetsLandOnThatLegOnly) {
         EXPECT_EQ(f.legIndex, 0u);
         EXPECT_EQ(f.category, System::AC_LAND);
     }
-    // The tiles went with the check: a checker without tiles of its own sees
-    // no chart there.
-    System bare(false);
-    EXPECT_EQ(Check(bare, route, System::AC_LAND), System::kCheckFailed);
+    // The tiles the check loaded went with it: every chart slot it took is
+    // given back.
+    int added = 0;
+    int released = 0;
+    for (const auto& call : Orvane::OrvChart::GetInstance().GetCallsForTests()) {
+        if (call.kind == Orvane::OrvChart::CallForTests::Add && call.handle >= 0) ++added;
+        if (call.kind == Orvane::OrvChart::CallForTests::Release) ++released;
+    }
+    EXPECT_GT(added, 0);
+    EXPECT_EQ(released, added);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/chartregistry/orv_chart.h"
@@ -311,6 +312,36 @@ TEST_F(CheckerTest, AnUnreadableChartFailsTheCheckAndIsReleasedOnce) {
     Checker(path);
     EXPECT_EQ(Check({At(500, 500), At(500, 650)}, {System::AC_ROCKS}), System::kCheckCompleted);
     EXPECT_EQ(found_.size(), 1u);
+}
+
+// A search that, the first time, has another thread abort the check it runs
+// in before it searches.
+System* gAborted = nullptr;
+Orvane::CollisionInternal::SearchFunction gRealSearch = nullptr;
+uint32_t AbortingSearch(MapContext2_tag* context, int count, ac_search_category_tag* const* records,
+                        const SafetyValues* safety, const ac_polygon_tag* polygon,
+                        ac_search_result_tag* results, int* found) {
+    if (gAborted != nullptr) {
+        std::thread other([] { gAborted->Abort(true); });
+        other.join();
+        gAborted = nullptr;
+    }
+    return gRealSearch(context, count, records, safety, polygon, results, found);
+}
+
+TEST_F(CheckerTest, AnAbortFromAnotherThreadEndsTheCheckAtTheNextLegKeepingTheLegsDone) {
+    System& checker = Checker(WriteChart("rocks.qz2", RocksChart));
+    auto& search = Orvane::CollisionInternal::Search();
+    gRealSearch = search;
+    gAborted = &checker;
+    search = &AbortingSearch;
+    // Short legs, one search each.
+    const int32_t result = Check({At(500, 540), At(500, 560), At(600, 650)}, {System::AC_ROCKS});
+    search = gRealSearch;
+    EXPECT_EQ(result, System::kCheckAborted);
+    ASSERT_EQ(found_.size(), 1u);
+    EXPECT_EQ(Found()[0].legIndex, 0u);
+    checker.Abort(false);
 }
 
 TEST(SplitIntoEquiDistanceLegs, PiecesOfAtMostFiveNauticalMiles) {
