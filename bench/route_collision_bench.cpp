@@ -198,9 +198,8 @@ void Peer_RouteCheck(benchmark::State& state) {
             GEOSCoordSequence* sequence = GEOSCoordSeq_create_r(geos, 5, 2);
             for (unsigned i = 0; i < 5; ++i)
                 GEOSCoordSeq_setXY_r(geos, sequence, i, corners[i][0], corners[i][1]);
-            GEOSGeometry* polygon =
-                GEOSGeom_createPolygon_r(geos, GEOSGeom_createLinearRing_r(geos, sequence),
-                                         nullptr, 0);
+            GEOSGeometry* polygon = GEOSGeom_createPolygon_r(
+                geos, GEOSGeom_createLinearRing_r(geos, sequence), nullptr, 0);
             const GEOSPreparedGeometry* prepared = GEOSPrepare_r(geos, polygon);
             GEOSGeometry* envelope = GEOSEnvelope_r(geos, polygon);
             PeerQuery query{geos, prepared, &list};
