@@ -387,6 +387,9 @@ int32_t OrvAntiCollisionSystem::CollisionCheck(
             }
             chartId = OrvChart::GetInstance().GetChartId(selection.chartId);
             if (chartId < 0) continue;
+            // A resumed search belongs to the map it began in: every map is
+            // searched from its first object.
+            state.started = 1;
             for (;;) {
                 int foundCount = 0;
                 uint32_t status =
@@ -397,10 +400,8 @@ int32_t OrvAntiCollisionSystem::CollisionCheck(
                 CollectResults(state.count, selection.chartId, polygon, centre, context, found,
                                pendingMaster, pendingSlaves);
                 state.count = 0;
-                if (status != AC_MORE_HAZARDS) {
-                    state.started = 1;
-                    break;
-                }
+                // A full buffer: the same map again, after the last object.
+                if (status != AC_MORE_HAZARDS) break;
                 state.started = 0;
             }
         } catch (const OrvGenericException<eInternalErrorType>&) {
