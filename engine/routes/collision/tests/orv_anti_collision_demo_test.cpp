@@ -145,4 +145,19 @@ TEST_F(DemoCheckerTest, ALegOverAlcatrazMeetsLandOnThatLegOnly) {
     EXPECT_EQ(released, added);
 }
 
+TEST_F(DemoCheckerTest, ARegionAroundAlcatrazHoldsLandOneInTheStraitNone) {
+    System checker(true);
+    const System::SafetyValues values{2.0, 0.0, kLandMarginM, kLandMarginM};
+    const std::vector<OrvGeoPoint> island = {Place(-122.428, 37.823), Place(-122.418, 37.823),
+                                             Place(-122.418, 37.830), Place(-122.428, 37.830)};
+    ASSERT_TRUE(checker.CheckRegion(island, {System::AC_LAND}, values, found_, level_, zoom_));
+    ASSERT_FALSE(found_.empty());
+    for (const auto& f : found_) EXPECT_EQ(f.legIndex, 0u);
+    for (auto& f : found_) delete f.info;
+    const std::vector<OrvGeoPoint> strait = {Place(-122.482, 37.814), Place(-122.474, 37.814),
+                                             Place(-122.474, 37.818), Place(-122.482, 37.818)};
+    ASSERT_TRUE(checker.CheckRegion(strait, {System::AC_LAND}, values, found_, level_, zoom_));
+    EXPECT_TRUE(found_.empty());
+}
+
 }  // namespace
