@@ -45,6 +45,8 @@ set(QUENMAR_TSAN_PROGRAMS
   downloads_tests
   # A chart feature item read on several threads under its own lock.
   features_tests
+  # The route checker aborted from another thread.
+  routes_collision_tests
   # The loopback test server every network test starts.
   testsupport_tests
 )
