@@ -132,6 +132,7 @@ void OrvPortInfo::Clear() {
     mTable = nullptr;
     mOwnTable.reset();
     mServices.reset();
+    mEdited.clear();
     SetUgcUrl(UNI::String());
 }
 
@@ -211,6 +212,7 @@ bool OrvPortInfo::Initialize(const UNI::String& url) {
 
         LoadAllMainServices();
         LoadAllSubServices();
+        if (fileType == kFileTypeBp2) GetLinkedPSGObject();
         return true;
     } catch (const InternalError&) {
         Clear();
