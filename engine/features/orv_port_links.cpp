@@ -195,14 +195,13 @@ bool OrvPortInfo::GetLinkedPSGObject() {
     try {
         if (SlotHandle(kFileTypeObjects) < 0) return false;
         mLinked.clear();
-        return SearchLinked(
-            kFileTypeObjects, OrvFeatureInfo::PSGIIO_ID, kObjectsHalfNm,
-            [this](const MapContext2_tag& ctx, const featurecontext2_tag& feature) {
-                mLinked.push_back({static_cast<int16_t>(ctx.map.mapIndex),
-                                   static_cast<int32_t>(feature.layerOffset),
-                                   static_cast<int32_t>(feature.featureOffset),
-                                   static_cast<int32_t>(feature.elementOffset)});
-            });
+        return SearchLinked(kFileTypeObjects, OrvFeatureInfo::PSGIIO_ID, kObjectsHalfNm,
+                            [this](const MapContext2_tag& ctx, const featurecontext2_tag& feature) {
+                                mLinked.push_back({static_cast<int16_t>(ctx.map.mapIndex),
+                                                   static_cast<int32_t>(feature.layerOffset),
+                                                   static_cast<int32_t>(feature.featureOffset),
+                                                   static_cast<int32_t>(feature.elementOffset)});
+                            });
     } catch (const InternalError&) {
         mLinked.clear();
         Clear();
@@ -218,15 +217,14 @@ bool OrvPortInfo::GetLinkedPanoramicPhotos(std::vector<UNI::String>& urls) {
             return false;
         urls.clear();
         const UNI::String file = FileNameOf(OrvChart::GetInstance().GetFileName(handle));
-        return SearchLinked(
-            kFileTypePhotos, OrvFeatureInfo::PP_ID, kPhotosHalfNm,
-            [&](const MapContext2_tag& ctx, const featurecontext2_tag& feature) {
-                urls.push_back(OrvXF2URL(file, feature.cls, feature.layerCode,
-                                         static_cast<int16_t>(ctx.map.mapIndex),
-                                         feature.layerOffset, feature.featureOffset,
-                                         feature.elementOffset)
-                                   .Serialize());
-            });
+        return SearchLinked(kFileTypePhotos, OrvFeatureInfo::PP_ID, kPhotosHalfNm,
+                            [&](const MapContext2_tag& ctx, const featurecontext2_tag& feature) {
+                                urls.push_back(OrvXF2URL(file, feature.cls, feature.layerCode,
+                                                         static_cast<int16_t>(ctx.map.mapIndex),
+                                                         feature.layerOffset, feature.featureOffset,
+                                                         feature.elementOffset)
+                                                   .Serialize());
+                            });
     } catch (const InternalError&) {
         urls.clear();
         Clear();
@@ -259,10 +257,9 @@ bool OrvPortInfo::GetLinkedPSGByCategory(const UNI::String& service,
                                                  kCodeCategoryOfService) != kSearchOk)
                 continue;
             if (std::find(codes.begin(), codes.end(), attribute.data[0]) == codes.end()) continue;
-            const UNI::String url =
-                OrvXF2URL(file, feature.cls, feature.layerCode, linked.mapId, id.layerOffset,
-                          id.featureOffset, id.elementOffset)
-                    .Serialize();
+            const UNI::String url = OrvXF2URL(file, feature.cls, feature.layerCode, linked.mapId,
+                                              id.layerOffset, id.featureOffset, id.elementOffset)
+                                        .Serialize();
             // The object's own details give its name, category, position and
             // icon.
             OrvXF2Object object;
@@ -327,13 +324,13 @@ bool OrvPortInfo::GetLinkedPilotbookPages(std::vector<UNI::String>& pages) {
         uint32_t status = bp_GetExternFileName(mTable, mCode, 1, &file);
         while (status == kSearchOk || status == kSearchMore) {
             file.fileName[sizeof file.fileName - 1] = '\0';
-            const std::string name =
-                SafePageName(OrvImportString(reinterpret_cast<const unsigned char*>(file.fileName)).toUtf8());
+            const std::string name = SafePageName(
+                OrvImportString(reinterpret_cast<const unsigned char*>(file.fileName)).toUtf8());
             if (!name.empty()) {
-                const std::string path = Velmarsh::FileSystem::Path(
-                                             UNI::String(base.toUtf8() + ORV_PB_DIR + "/" + name))
-                                             .GetFilePath()
-                                             .toUtf8();
+                const std::string path =
+                    Velmarsh::FileSystem::Path(UNI::String(base.toUtf8() + ORV_PB_DIR + "/" + name))
+                        .GetFilePath()
+                        .toUtf8();
                 if (IsFile(path)) {
                     pages.emplace_back(path);
                 } else if (EndsWithNoCase(path, ".pbp")) {

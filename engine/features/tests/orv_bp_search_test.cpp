@@ -244,22 +244,22 @@ TEST_F(BPSearchTest, LimitAndAbortEndTheSearchWithTheirOwnStatus) {
     WriteBP2(HarbourTable(), "ports.bp2");
     Open({{"ports.bp2", 0x10}}, 2);
     uint32_t count = 0;
-    EXPECT_EQ(search_->Search(UNI::String(""), UNI::String(""), OrvGeoPoint(4000, 2000), 10000,
-                              count),
-              OrvSearch::kLimitReached);
+    EXPECT_EQ(
+        search_->Search(UNI::String(""), UNI::String(""), OrvGeoPoint(4000, 2000), 10000, count),
+        OrvSearch::kLimitReached);
     EXPECT_EQ(count, 2u);
     // Already at the limit: neither form searches or changes what it holds.
     count = 9;
-    EXPECT_EQ(search_->Search(UNI::String(""), UNI::String(""), OrvGeoPoint(4000, 2000), 10000,
-                              count),
-              OrvSearch::kLimitReached);
+    EXPECT_EQ(
+        search_->Search(UNI::String(""), UNI::String(""), OrvGeoPoint(4000, 2000), 10000, count),
+        OrvSearch::kLimitReached);
     EXPECT_EQ(count, 9u);
     OrvFeatureInfoList full;
     full.push_back(new OrvFeatureInfo());
     full.push_back(new OrvFeatureInfo());
-    EXPECT_EQ(search_->Search(UNI::String(""), UNI::String(""), OrvGeoPoint(4000, 2000), 10000,
-                              full),
-              OrvSearch::kLimitReached);
+    EXPECT_EQ(
+        search_->Search(UNI::String(""), UNI::String(""), OrvGeoPoint(4000, 2000), 10000, full),
+        OrvSearch::kLimitReached);
     EXPECT_EQ(full.size(), 2u);
     for (OrvFeatureInfo* info : full) delete info;
     EXPECT_EQ(search_->GetResults(list_, 0), OrvSearch::kGoOn);
@@ -268,9 +268,9 @@ TEST_F(BPSearchTest, LimitAndAbortEndTheSearchWithTheirOwnStatus) {
     owner_->SetMaxResults(50);
     owner_->AbortSearch(true);
     count = 0;
-    EXPECT_EQ(search_->Search(UNI::String(""), UNI::String(""), OrvGeoPoint(4000, 2000), 10000,
-                              count),
-              OrvSearch::kAborted);
+    EXPECT_EQ(
+        search_->Search(UNI::String(""), UNI::String(""), OrvGeoPoint(4000, 2000), 10000, count),
+        OrvSearch::kAborted);
     EXPECT_EQ(count, 1u);
 }
 
@@ -278,9 +278,9 @@ TEST_F(BPSearchTest, TheFilledListStopsAtTheLimitCountingWhatTheCallerHolds) {
     WriteBP2(HarbourTable(), "ports.bp2");
     Open({{"ports.bp2", 0x10}}, 3);
     uint32_t count = 0;
-    ASSERT_EQ(search_->Search(UNI::String(""), UNI::String(""), OrvGeoPoint(4000, 2000), 10000,
-                              count),
-              OrvSearch::kLimitReached);
+    ASSERT_EQ(
+        search_->Search(UNI::String(""), UNI::String(""), OrvGeoPoint(4000, 2000), 10000, count),
+        OrvSearch::kLimitReached);
     ASSERT_EQ(count, 3u);
     EXPECT_EQ(search_->FillOrvFeatureList(list_, 2), 1);
     EXPECT_EQ(list_.size(), 1u);

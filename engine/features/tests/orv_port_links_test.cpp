@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <initializer_list>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,7 +29,6 @@
 #include "tools/chartwriter/port_writer.h"
 
 namespace port_links {
-
 
 using chartwriter::BPRecordOffset;
 using Orvane::OrvBpPilotURL;
@@ -74,7 +73,8 @@ TEST(CategoryS57Util, ServiceNamesGiveTheCategoriesOfTheObjectsThatProvideThem) 
         {"Showers", {}},
         {"", {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(map.GetCodesByString(UNI::String(c.name)), c.codes) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(map.GetCodesByString(UNI::String(c.name)), c.codes) << c.name;
 }
 
 TEST(UgcNumericTextField, RangeTextsLeaveOutZeroDecimals) {
@@ -112,17 +112,14 @@ void PutText(std::vector<uint8_t>& v, const std::string& s) {
 chartwriter::BPTableSpec PortTable(const std::string& categoryName) {
     chartwriter::BPTableSpec spec;
     // Service tokens as the catalogue spells them, which gives their codes.
-    spec.languages[0].texts = {"FUEL", "REPAIR", "Diesel", "Gasoline", "MECHANIC", "Tel.",
-                               "DOCKAGE"};
+    spec.languages[0].texts = {"FUEL",     "REPAIR", "Diesel", "Gasoline",
+                               "MECHANIC", "Tel.",   "DOCKAGE"};
     spec.groups = {{1, kFuel, 0}, {2, kRepair, 0}};
-    spec.items = {{1, kDiesel, 1},
-                  {2, kGasoline, 1},
-                  {3, kMechanic, 2},
-                  {4, kDockage, 0},
-                  {5, kDockage, 0}};
+    spec.items = {
+        {1, kDiesel, 1}, {2, kGasoline, 1}, {3, kMechanic, 2}, {4, kDockage, 0}, {5, kDockage, 0}};
     spec.serviceMap = {{300, kDockageItem}, {16, kPilotItem}};
-    spec.externalFiles = {"harbour.pbp", "approach.pbp", "missing.pbp", "../outside.pbp",
-                          "sub/../harbour.pbp", "/etc/hostname"};
+    spec.externalFiles = {"harbour.pbp",    "approach.pbp",       "missing.pbp",
+                          "../outside.pbp", "sub/../harbour.pbp", "/etc/hostname"};
     chartwriter::BPAttributeSection dockage;
     dockage.type = 300;
     dockage.descriptors = {{1, 0, kTel, {}}};
@@ -212,8 +209,7 @@ TEST_F(PortLinksTest, ServiceAndPilotBookAddresses) {
     const OrvBpPilotURL pilot{port->BuildPilotURL(UNI::String("harbour.pbp"))};
     EXPECT_EQ(pilot.GetCategoryID(), OrvFeatureInfo::PORT_PILOT_ID);
     EXPECT_EQ(pilot.GetFileName().toUtf8(), "harbour.pbp");
-    EXPECT_EQ(pilot.GetStringAttrib(UNI::String(OrvBpPilotURL::PORT_NAME)).toUtf8(),
-              "Harbour One");
+    EXPECT_EQ(pilot.GetStringAttrib(UNI::String(OrvBpPilotURL::PORT_NAME)).toUtf8(), "Harbour One");
 
     port->Clear();
     EXPECT_TRUE(port->BuildServiceURL(UNI::String("Fuel")).empty());
@@ -370,8 +366,7 @@ TEST_F(PortLinksTest, ANewCommunityPortHasNoChartAndFollowsItsNameField) {
     EXPECT_EQ(port.GetUgcStatus(), Orvane::kUgcCreate);
     EXPECT_FALSE(port.GetMore());
     EXPECT_DOUBLE_EQ(port.GetGeoPositionX(), 5000);
-    EXPECT_EQ(OrvFeatureURL(UNI::String(port.GetUrl())).GetCategoryID(),
-              OrvFeatureInfo::MARINA_ID);
+    EXPECT_EQ(OrvFeatureURL(UNI::String(port.GetUrl())).GetCategoryID(), OrvFeatureInfo::MARINA_ID);
     EXPECT_EQ(port.GetUgcAttribute(109).toUtf8(), "");
     std::vector<UNI::String> pages;
     EXPECT_FALSE(port.GetLinkedPilotbookPages(pages));
