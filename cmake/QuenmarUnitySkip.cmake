@@ -100,6 +100,7 @@ set(QUENMAR_UNITY_SKIP
   engine/features/orv_category_s57_util.cpp
   engine/features/orv_port_links.cpp
   engine/features/orv_xf2_search.cpp
+  engine/features/orv_xf2_object_ugc.cpp
 )
 
 # Test sources: the files of a tests/ folder make one program, unity-built the

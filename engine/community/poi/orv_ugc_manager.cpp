@@ -244,4 +244,11 @@ bool OrvUGCcatalog::IsObjectAllowedForReview(const OrvFeatureInfo& info) {
     }
 }
 
+bool OrvUGCcatalog::LoadAttributes(int /*category*/, int /*subCategory*/,
+                                   std::vector<OrvUGCData>& /*sets*/) {
+    return false;
+}
+
+void OrvUGCcatalog::LoadSlaveAttributes(int /*attribute*/, int /*value*/, OrvUGCData& /*set*/) {}
+
 }  // namespace Orvane

@@ -155,6 +155,14 @@ public:
     // Selectable features of category 2, ports, huts and resorts. Points of
     // interest join by their service category once the catalogue is loaded.
     static bool IsObjectAllowedForReview(const OrvFeatureInfo& info);
+    // The default attribute sets of a new object of a catalogue category
+    // and sub-category, appended to `sets`; false when the catalogue has
+    // none (none until the catalogue is loaded).
+    static bool LoadAttributes(int category, int subCategory, std::vector<OrvUGCData>& sets);
+    // The defaults of a slave set given one attribute value of it (a
+    // light's colour, a topmark's category); none until the catalogue is
+    // loaded.
+    static void LoadSlaveAttributes(int attribute, int value, OrvUGCData& set);
     static void ClearForTests();
 };
 

@@ -58,12 +58,12 @@ std::vector<uint8_t> WreckChart() {
     map.upper = 9;
     spec.info.extents = {map.x1, map.y1, map.x2, map.y2};
     map.layers = {
-        searchfixture::MakeLayer(PointLayerOf(featurefixture::kWRECKS),
-                                 {{PointAt(featurefixture::kWRECKS, 300, 300), {}},
-                                  {PointAt(featurefixture::kWRECKS, 310, 300), {}},
-                                  {PointAt(featurefixture::kWRECKS, 320, 300), {}},
-                                  {PointAt(featurefixture::kWRECKS, 330, 300),
-                                   {Num(featurefixture::kOBJNAM, 20)}}}),
+        searchfixture::MakeLayer(
+            PointLayerOf(featurefixture::kWRECKS),
+            {{PointAt(featurefixture::kWRECKS, 300, 300), {}},
+             {PointAt(featurefixture::kWRECKS, 310, 300), {}},
+             {PointAt(featurefixture::kWRECKS, 320, 300), {}},
+             {PointAt(featurefixture::kWRECKS, 330, 300), {Num(featurefixture::kOBJNAM, 20)}}}),
         searchfixture::MakeLayer(PointLayerOf(kOBSTRN), {{PointAt(kOBSTRN, 340, 300), {}}}),
     };
     spec.maps = {map};
@@ -180,10 +180,11 @@ TEST_F(XF2SearchTest, ObjectsOfACategoryInTheSquare) {
 }
 
 TEST_F(XF2SearchTest, OnlyTheSquareIsSearched) {
-    EXPECT_EQ(Find("", wrecks_, OrvGeoPoint(searchfixture::Metres(300, 300).x,
-                                            searchfixture::Metres(300, 300).y),
-                   1000),
-              OrvSearch::kGoOn);
+    EXPECT_EQ(
+        Find("", wrecks_,
+             OrvGeoPoint(searchfixture::Metres(300, 300).x, searchfixture::Metres(300, 300).y),
+             1000),
+        OrvSearch::kGoOn);
     ASSERT_EQ(list_.size(), 1u);
     EXPECT_DOUBLE_EQ(list_.front()->GetGeoIconPosX(), searchfixture::Metres(300, 300).x);
 }
