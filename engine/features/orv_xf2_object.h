@@ -170,6 +170,12 @@ public:
     bool IsFeaturePresent(int objectClass);
     void GetUgcData(std::vector<OrvUGCData>& out);
     using OrvFeatureDetailedInfo::GetUgcData;
+    // The object's complete community sets, chart attributes included, for
+    // a record that copies or replaces it: a chart object's own, an added
+    // object's sets, or a changed one's edits over its chart values, slaves
+    // the community removed left out. False when a chart feature cannot be
+    // read (out keeps what was built). The flag has no effect.
+    bool Clone(std::vector<OrvUGCData>& out, bool flag);
     const std::set<unsigned short>& GetEditedAttributes() const { return mEditedAttributes; }
     const std::set<int>& GetChangedSlaves() const { return mChangedSlaves; }
 

@@ -3,14 +3,25 @@
 // kept in the object's community sets, community values before chart
 // values.
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "engine/chartlib/reader/ch2_attribute.h"
+#include "engine/chartlib/reader/ch2_feature.h"
+#include "engine/chartlib/reader/ch2_layer.h"
 #include "engine/chartlib/reader/ch2_object_codes.h"
+#include "engine/chartregistry/orv_chart.h"
+#include "engine/chartregistry/orv_context.h"
 #include "engine/community/poi/orv_ugc_field.h"
 #include "engine/community/poi/orv_ugc_manager.h"
 #include "engine/community/poi/orv_ugc_url.h"
+#include "engine/draw/orv_gen_config_mgr.h"
 #include "engine/features/orv_feature_url.h"
 #include "engine/features/orv_price_list.h"
 #include "engine/features/orv_xf2_object.h"
@@ -50,6 +61,101 @@ bool ReadInteger(const UNI::String& text, long& value) {
     char* end = nullptr;
     value = std::strtol(digits.c_str(), &end, 10);
     return end != nullptr && *end == '\0';
+}
+
+constexpr unsigned short kVALSOU = 143;
+constexpr unsigned short kUniqueId = 244;
+constexpr int kSounding = 136;
+constexpr uint32_t kRead = 0x80000000u;
+constexpr uint32_t kNoValue1 = 0x10008119u;
+constexpr uint32_t kNoValue2 = 0x1000811Au;
+constexpr uint32_t kAttributesEnd = 0x10008118u;
+// More attributes than any object class lists.
+constexpr int kMostAttributes = 256;
+
+// "%.2f" without a ".00" ending.
+std::string Decimal(double value) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    std::string out = text;
+    const std::size_t at = out.find(".00");
+    if (at != std::string::npos) out.erase(at, 3);
+    return out;
+}
+
+// The feature an object address names; false when it cannot be read.
+bool ReadChartFeature(int handle, const UNI::String& url, featurecontext2_tag& feature,
+                      layercontext2_tag& layer) {
+    if (handle < 0) return false;
+    const OrvXF2URL address(url);
+    featurecontext2_tag id{};
+    id.layerOffset = static_cast<uint32_t>(address.GetLayerOffset());
+    id.featureOffset = static_cast<uint32_t>(address.GetFeatureOffset());
+    id.elementOffset = static_cast<uint32_t>(address.GetFeatureOffset2());
+    if (id.layerOffset == 0 || id.featureOffset == 0) return false;
+    std::memset(&feature, 0, sizeof feature);
+    return ch2_GetSpecificFeatureWithLock(&id, handle, &layer, &feature) == kRead;
+}
+
+// The chart attributes of a feature that `set` does not hold yet, filtered
+// as the chart's descriptions show them. Texts of the chart's resources the
+// context cannot give are left out.
+bool AddChartAttributes(OrvContext& context, int handle, featurecontext2_tag feature,
+                        OrvUGCData& set) {
+    auto record = std::make_unique<AttributeInfo_tag>();
+    const bool all = OrvGenConfigMgr::CheckAttributeFilter(feature.cls);
+    for (int i = 0; i < kMostAttributes; ++i) {
+        std::memset(record.get(), 0, sizeof(AttributeInfo_tag));
+        const uint32_t status = ch2_GetAttribute(handle, &feature, record.get(), i == 0);
+        if (status == kAttributesEnd) break;
+        if ((status >> 28) == 0) return false;
+        if (status != kRead && status != kNoValue1 && status != kNoValue2) break;
+        if (!all) {
+            const bool noValue = status == kNoValue1 || status == kNoValue2;
+            if ((noValue || record->code == kUniqueId) &&
+                !OrvGenConfigMgr::IsAttributeVisible(static_cast<short>(record->code), feature.cls))
+                continue;
+        }
+        if (status != kRead) continue;
+        uint16_t number = 0;
+        UNI::String held;
+        std::vector<uint16_t> list;
+        if (set.GetAttribute(record->code, number, held) != 0) continue;
+        const int code = record->code;
+        switch (record->kind) {
+            case kAttrKindEnumerated:
+                set.SetAttribute(code, static_cast<uint16_t>(record->value.uinteger & 0xFF));
+                break;
+            case kAttrKindList: {
+                const std::size_t n = std::min<std::size_t>(record->value.count, kAttrDataBytes);
+                list.assign(record->data, record->data + n);
+                set.SetAttribute(code, list);
+                break;
+            }
+            case kAttrKindReal:
+                set.SetAttribute(code, UNI::String(Decimal(record->value.real)));
+                break;
+            case kAttrKindInteger:
+            case kAttrKindUnsigned:
+                set.SetAttribute(code, static_cast<uint16_t>(record->value.uinteger & 0xFFFF),
+                                 OrvUGCData::kInteger);
+                break;
+            case kAttrKindText: {
+                const std::size_t n = std::min<std::size_t>(record->value.count, kAttrDataBytes);
+                set.SetAttribute(code, UNI::String(std::string(record->data, record->data + n)));
+                break;
+            }
+            case kAttrKindTextId: {
+                const UNI::String text =
+                    context.GetResourceText(handle, static_cast<int>(record->value.uinteger));
+                if (!text.empty()) set.SetAttribute(code, text);
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    return true;
 }
 
 // The object addresses of the chart part of a feature URL.
@@ -95,9 +201,9 @@ bool OrvXF2Object::Initialize(int x, int y, int category, int subCategory) {
     SetCategoryID(objectClass);
     SetMore(false);
     SetUgcStatus(kUgcCreate);
-    SetUrl(OrvFeatureURL(UNI::String(), objectClass,
-                         ch2_GetS57CodeLayerNumberFromNumber(objectClass))
-               .Text());
+    SetUrl(
+        OrvFeatureURL(UNI::String(), objectClass, ch2_GetS57CodeLayerNumberFromNumber(objectClass))
+            .Text());
     return true;
 }
 
@@ -288,6 +394,63 @@ void OrvXF2Object::GetUgcData(std::vector<OrvUGCData>& out) {
     out.clear();
     FirstSet();
     out = GetUgcData();
+}
+
+bool OrvXF2Object::Clone(std::vector<OrvUGCData>& out, bool /*flag*/) {
+    out.clear();
+    const UgcStatus status = GetUgcStatus();
+    const int handle = ChartHandle();
+    std::vector<UNI::String> urls;
+    if (status != kUgcCreate) {
+        urls = ChartPart(UNI::String(GetUrl()));
+        if (urls.empty()) return false;
+    }
+    auto layer = std::make_unique<layercontext2_tag>();
+    featurecontext2_tag feature{};
+    const auto convert = [&](const UNI::String& url) {
+        if (!ReadChartFeature(handle, url, feature, *layer)) return false;
+        OrvUGCData set;
+        set.objectCode = feature.cls;
+        if (!AddChartAttributes(GetContext(), handle, feature, set)) return false;
+        if (status == kUgcInvalid && feature.cls == kSounding) {
+            UNI::String depth;
+            if (RetrieveAttribute(kVALSOU, depth)) set.SetAttribute(kVALSOU, depth);
+            const uint8_t unit = layer->depthUnit;
+            set.SetAttribute(kDUNITS, static_cast<uint16_t>(unit == 3 || unit == 4 ? unit : 1));
+        }
+        out.push_back(set);
+        return true;
+    };
+    if (status == kUgcInvalid) {
+        for (const UNI::String& url : urls)
+            if (!convert(url)) return false;
+        return true;
+    }
+    if (status == kUgcCreate) {
+        for (std::size_t i = 0; i < GetUgcData().size(); ++i)
+            if (i == 0 || GetUgcData()[i].slaveStatus != OrvUGCData::kSlaveRemoved)
+                out.push_back(GetUgcData()[i]);
+        return true;
+    }
+    OrvUGCData master = FirstSet();
+    if (!ReadChartFeature(handle, urls.front(), feature, *layer) ||
+        !AddChartAttributes(GetContext(), handle, feature, master))
+        return false;
+    out.push_back(master);
+    std::set<int> removed;
+    for (std::size_t i = 1; i < GetUgcData().size(); ++i) {
+        const OrvUGCData& slave = GetUgcData()[i];
+        if (slave.slaveStatus == OrvUGCData::kSlaveRemoved) {
+            removed.insert(slave.objectCode);
+            continue;
+        }
+        out.push_back(slave);
+    }
+    for (std::size_t i = 1; i < urls.size(); ++i) {
+        if (removed.count(OrvXF2URL(urls[i]).GetCategoryID()) != 0) continue;
+        if (!convert(urls[i])) return false;
+    }
+    return true;
 }
 
 }  // namespace Orvane

@@ -195,12 +195,59 @@ TEST_F(ChartObjectEditsTest, ALightOnALateralBuoyNeedsItsColour) {
     EXPECT_EQ(sets.size(), 1u);
     // With a colour it is added.
     auto colours = Texts({"3"});
-    ASSERT_TRUE(buoy->SetUgcField(Orvane::OrvUGCSelectionField(72, UNI::String("Colour")), colours));
+    ASSERT_TRUE(
+        buoy->SetUgcField(Orvane::OrvUGCSelectionField(72, UNI::String("Colour")), colours));
     buoy->SetUgcSlave(kLIGHTS, true);
     buoy->GetUgcData(sets);
     ASSERT_EQ(sets.size(), 2u);
     EXPECT_EQ(sets[1].objectCode, kLIGHTS);
     EXPECT_EQ(sets[1].slaveStatus, OrvUGCData::kSlavePresent);
+}
+
+TEST_F(ChartObjectEditsTest, CloneCopiesTheChartObjectOrItsEditsOverIt) {
+    auto buoy = Buoy();
+    std::vector<OrvUGCData> sets;
+    ASSERT_TRUE(buoy->Clone(sets, false));
+    ASSERT_EQ(sets.size(), 3u);
+    EXPECT_EQ(sets[0].objectCode, featurefixture::kBOYLAT);
+    EXPECT_EQ(sets[1].objectCode, featurefixture::kTOPMAR);
+    EXPECT_EQ(sets[2].objectCode, featurefixture::kLIGHTS);
+    uint16_t value = 0;
+    UNI::String text;
+    ASSERT_NE(sets[0].GetAttribute(featurefixture::kCATLAM, value, text), 0);
+    EXPECT_EQ(value, 1);
+
+    // Changed: the edits first, the chart's values elsewhere, the light the
+    // community removed left out.
+    buoy->SetUgcStatus(Orvane::kUgcModify);
+    ASSERT_TRUE(buoy->SetUgcAttribute(109, UNI::String("Edited")));
+    buoy->SetUgcSlave(kLIGHTS, false);
+    ASSERT_TRUE(buoy->Clone(sets, false));
+    ASSERT_EQ(sets.size(), 2u);
+    EXPECT_EQ(sets[0].GetAttribute(109, value, text), OrvUGCData::kText);
+    EXPECT_EQ(text.toUtf8(), "Edited");
+    ASSERT_NE(sets[0].GetAttribute(featurefixture::kCATLAM, value, text), 0);
+    EXPECT_EQ(value, 1);
+    EXPECT_EQ(sets[1].objectCode, featurefixture::kTOPMAR);
+
+    // Added by the community: its own sets, removed slaves left out.
+    OrvXF2Object added;
+    added.SetUgcStatus(Orvane::kUgcCreate);
+    added.SetCategoryID(featurefixture::kBOYLAT);
+    ASSERT_TRUE(added.SetUgcAttribute(109, UNI::String("New Mark")));
+    added.SetUgcSlave(kFOGSIG, true);
+    ASSERT_TRUE(added.Clone(sets, false));
+    ASSERT_EQ(sets.size(), 2u);
+    EXPECT_EQ(sets[1].objectCode, kFOGSIG);
+}
+
+TEST_F(ChartObjectEditsTest, CloneOfAnUnreadableObjectFails) {
+    OrvXF2Object object;
+    object.SetUrl(Url("buoy"));
+    std::vector<OrvUGCData> sets;
+    // Not loaded: no chart to read it from.
+    EXPECT_FALSE(object.Clone(sets, false));
+    EXPECT_TRUE(sets.empty());
 }
 
 TEST(ChartObjectEdits, ATopmarkOnAnIsolatedDangerBuoyHasTwoSpheres) {
