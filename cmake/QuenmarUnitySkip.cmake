@@ -95,6 +95,12 @@ set(QUENMAR_UNITY_SKIP
   host/store/host_settings_store.cpp
   app/shell/login_web_view_controller.cpp
   app/shell/push_notification_permission_page.cpp
+  engine/features/orv_bp_search.cpp
+  engine/features/orv_bp_table_reader.cpp
+  engine/features/orv_category_s57_util.cpp
+  engine/features/orv_port_links.cpp
+  engine/features/orv_xf2_search.cpp
+  engine/features/orv_xf2_object_ugc.cpp
 )
 
 # Test sources: the files of a tests/ folder make one program, unity-built the

@@ -1,7 +1,8 @@
 // A chart object read from a damaged chart: the input's first twelve bytes
 // name the layer and feature positions and the map, the rest is the chart
 // file. Base information, description lines and geometry either answer or
-// fail cleanly.
+// fail cleanly; a chart-object search over the same chart answers a status
+// of its own with no more results than its limit.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,9 +15,13 @@
 #include "engine/chartlib/cache/ch2_cache.h"
 #include "engine/chartregistry/orv_chart.h"
 #include "engine/chartregistry/orv_chart_cache_bridge.h"
+#include "engine/chartregistry/orv_context.h"
 #include "engine/chartregistry/tests/support/orv_chart_cache_test_hooks.h"
+#include "engine/features/orv_feature_info.h"
 #include "engine/features/orv_feature_url.h"
+#include "engine/features/orv_search.h"
 #include "engine/features/orv_xf2_object.h"
+#include "engine/features/orv_xf2_search.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_scratch.h"
 
@@ -72,6 +77,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             object.GetDepthValue(depth);
         } else {
             CHECK(!object.IsLoaded());
+        }
+    }
+    {
+        Orvane::OrvContext context;
+        if (registry.AddChart(context, UNI::String(path), 1, Orvane::DataOrigin::Installed,
+                              false) >= 0) {
+            Orvane::OrvSearch owner(context, 10, false, 2);
+            Orvane::OrvXF2Search search(owner, 2);
+            Orvane::OrvList<UNI::String> names;
+            search.GetCategoryList(names, Orvane::OrvSearch::kChartObjectCategories);
+            names.push_back(UNI::String());
+            for (const UNI::String& category : names) {
+                Orvane::OrvFeatureInfoList found;
+                const int status = search.Search(UNI::String(""), category,
+                                                 Orvane::OrvGeoPoint(0, 0), 20000000, found);
+                CHECK(status >= 1 && status <= 4);
+                CHECK(found.size() <= 10);
+                for (Orvane::OrvFeatureInfo* info : found) delete info;
+            }
         }
     }
     registry.ClearForTests();

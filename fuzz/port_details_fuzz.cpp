@@ -1,7 +1,8 @@
 // A port's details read from a damaged port-services file: the input's first
 // byte picks the port kind and its code, the rest is the ".bp2" file. Every
 // operation answers or fails cleanly, and a failed initialisation leaves
-// nothing to read.
+// nothing to read; pilot-book pages never leave the pilot-book folder. The
+// port-services search then lists and searches the same file.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,9 +15,14 @@
 #include "engine/chartlib/cache/ch2_cache.h"
 #include "engine/chartregistry/orv_chart.h"
 #include "engine/chartregistry/orv_chart_cache_bridge.h"
+#include "engine/chartregistry/orv_context.h"
 #include "engine/chartregistry/tests/support/orv_chart_cache_test_hooks.h"
+#include "engine/community/poi/orv_ugc_field.h"
+#include "engine/features/orv_bp_search.h"
+#include "engine/features/orv_feature_info.h"
 #include "engine/features/orv_feature_url.h"
 #include "engine/features/orv_port_info.h"
+#include "engine/features/orv_search.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_scratch.h"
 
@@ -71,6 +77,53 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::vector<UNI::String> subs;
         port.GetSubPortsName(subs);
         if (!opened && port.GetChartSlot() < 0) CHECK(!port.GetMainPortName(name, mainCode));
+
+        std::vector<UNI::String> pages;
+        port.GetLinkedPilotbookPages(pages);
+        for (const UNI::String& page : pages)
+            CHECK(page.toUtf8().rfind(folder + "/PB/", 0) == 0 &&
+                  page.toUtf8().find("..") == std::string::npos);
+        port.GetLinkedPSGObject();
+        std::vector<UNI::String> photos;
+        port.GetLinkedPanoramicPhotos(photos);
+        Orvane::OrvList<Orvane::OrvFeatureInfo*> features;
+        for (const UNI::String& group : groups) {
+            port.GetLinkedPSGByCategory(group, features);
+            for (Orvane::OrvFeatureInfo* info : features) delete info;
+            port.GetLinkedPSGbyServiceURL(port.BuildServiceURL(group), features);
+            for (Orvane::OrvFeatureInfo* info : features) delete info;
+        }
+        port.BuildPilotURL(UNI::String("page.pbp"));
+        for (uint16_t service = 0; service < 64; service += 7) {
+            port.SetUgcService(service, (service & 1) != 0);
+            port.GetUgcService(service);
+        }
+        const Orvane::OrvUGCTextField phone(0, UNI::String("Tel."));
+        Orvane::OrvList<UNI::String> values2;
+        port.GetUgcField(phone, values2);
+        port.GetUgcAttribute(109);
+        Orvane::OrvUGCData set;
+        port.Clone(set, true);
+    }
+    {
+        Orvane::OrvContext context;
+        if (registry.AddChart(context, UNI::String(path), 0x10, Orvane::DataOrigin::Installed,
+                              false) >= 0) {
+            Orvane::OrvSearch owner(context, 20, false, 0);
+            Orvane::OrvBPSearch search(owner);
+            Orvane::OrvList<UNI::String> names;
+            search.GetCategoryList(names, Orvane::OrvSearch::kPortServiceCategories |
+                                              Orvane::OrvSearch::kPortServices);
+            names.push_back(UNI::String());
+            for (const UNI::String& category : names) {
+                Orvane::OrvFeatureInfoList found;
+                const int status = search.Search(UNI::String(""), category,
+                                                 Orvane::OrvGeoPoint(0, 0), 20000000, found);
+                CHECK(status >= 1 && status <= 4);
+                CHECK(found.size() <= 20);
+                for (Orvane::OrvFeatureInfo* info : found) delete info;
+            }
+        }
     }
     registry.ClearForTests();
     return 0;

@@ -8,6 +8,8 @@
 
 #include "engine/chartlib/reader/ctk2r_map_context.h"
 
+struct tag_BPTable;
+
 namespace Orvane {
 
 class OrvBPContext {
@@ -19,6 +21,9 @@ public:
     int GetFileType() const { return mFileType; }
     // The two corners, map metres.
     const ViewCorners_tag& GetRect() const { return mRect; }
+    // Whether a port of the table shows on the chart. The context keeps no
+    // display categories of the port-services layer yet, so every port does.
+    bool IsVisible(const tag_BPTable* /*table*/, int32_t /*code*/) const { return true; }
 
 private:
     int mChartId;

@@ -10,12 +10,11 @@
 #include "engine/chartlib/ports/bp_port_query.h"
 #include "engine/chartlib/ports/bp_service_data.h"
 #include "engine/chartlib/ports/bp_table.h"
-#include "engine/chartlib/ports/ch2_blue_pages_dir.h"
-#include "engine/chartlib/reader/ch2_status.h"
 #include "engine/chartregistry/orv_chart.h"
 #include "engine/chartregistry/orv_context.h"
 #include "engine/features/orv_bp_catalog.h"
 #include "engine/features/orv_bp_services.h"
+#include "engine/features/orv_bp_table_reader.h"
 #include "engine/features/orv_feature_url.h"
 #include "engine/foundation/geo/orv_units.h"
 #include "engine/foundation/orv_generic_exception.h"
@@ -133,6 +132,7 @@ void OrvPortInfo::Clear() {
     mTable = nullptr;
     mOwnTable.reset();
     mServices.reset();
+    mEdited.clear();
     SetUgcUrl(UNI::String());
 }
 
@@ -151,23 +151,10 @@ bool OrvPortInfo::Open(const UNI::String& file, int fileType) {
     mTable = GetContext().GetBPTable(mSlot, tableType);
     if (mTable != nullptr) return true;
     // The drawing context keeps no tables: read the slot's own.
-    const int chartId = registry.GetChartHandle(GetContext(), mSlot, tableType);
-    if (chartId < 0) return false;
-    auto table = std::make_unique<tag_BPTable>();
-    bp_ResetBPTable(table.get());
-    int address = 0;
-    if (tableType == kTableOfTile) {
-        BluePagesDirectory_tag directory{};
-        if (ch2_LoadBluePagesDirectory(chartId, &directory) != CH2_SUCCESS ||
-            ch2_GetBluePagesAddress(&directory, &address, 1) != CH2_SUCCESS)
-            return false;
-    }
-    bp_SetBluePagesStatus(table.get(), tableType == kFileTypeBp2 ? 3 : 2, address);
-    if (!Succeeded(bp_ReadBPTableAddr(table.get(), chartId))) return false;
-    bp_SetGrphMode(table.get(), 1);
-    mOwnTable = std::move(table);
+    mOwnTable =
+        OrvBPTableReader::Read(registry.GetChartHandle(GetContext(), mSlot, tableType), tableType);
     mTable = mOwnTable.get();
-    return true;
+    return mTable != nullptr;
 }
 
 bool OrvPortInfo::Initialize(const UNI::String& url) {
@@ -225,6 +212,7 @@ bool OrvPortInfo::Initialize(const UNI::String& url) {
 
         LoadAllMainServices();
         LoadAllSubServices();
+        if (fileType == kFileTypeBp2) GetLinkedPSGObject();
         return true;
     } catch (const InternalError&) {
         Clear();

@@ -19,6 +19,7 @@
 #include "engine/features/orv_feature_detailed_info.h"
 #include "engine/foundation/geo/orv_geo_point.h"
 #include "engine/foundation/geo/orv_geo_rect.h"
+#include "engine/foundation/worker/orv_list.h"
 #include "engine/platform/uni/uni_string.h"
 
 struct featurecontext2_tag;
@@ -28,6 +29,8 @@ namespace Orvane {
 class OrvContext;
 class OrvFeatureInfo;
 class OrvLucidor;
+class OrvPriceList;
+class OrvUGCField;
 struct PltkObjDescr;
 
 class OrvXF2Object : public OrvFeatureDetailedInfo {
@@ -143,7 +146,41 @@ public:
                                const std::string& category, const std::string& name,
                                std::string& firstLine);
 
+    // Community edits. Set 0 of the community sets is the master's, every
+    // further one a slave's; set 0 is made when first needed.
+    //
+    // A new object of a catalogue category at (x, y); false when the
+    // catalogue has no attribute sets for it. It is never loaded.
+    virtual bool Initialize(int x, int y, int category, int subCategory);
+    // HUNITS (96) takes "1" or "2", DUNITS (84) "1", "2" or "3" (stored as
+    // the chart's unit codes 1, 3 and 4); other codes any text.
+    bool SetUgcAttribute(unsigned short code, const UNI::String& text);
+    UNI::String GetUgcAttribute(unsigned short code);
+    bool SetUgcField(const OrvUGCField& field, OrvList<UNI::String>& values);
+    bool GetUgcField(const OrvUGCField& field, OrvList<UNI::String>& values);
+    // An empty list clears a price list set before; false when there is
+    // none to clear.
+    bool SetPriceList(OrvPriceList& list);
+    bool GetPriceList(OrvPriceList& list);
+    using OrvFeatureInfo::GetPriceList;
+    // Adds (present) or removes a slave of an object class.
+    void SetUgcSlave(int objectClass, bool present);
+    bool GetUgcSlave(int objectClass);
+    // Whether the chart object has a slave of that class.
+    bool IsFeaturePresent(int objectClass);
+    void GetUgcData(std::vector<OrvUGCData>& out);
+    using OrvFeatureDetailedInfo::GetUgcData;
+    // The object's complete community sets, chart attributes included, for
+    // a record that copies or replaces it: a chart object's own, an added
+    // object's sets, or a changed one's edits over its chart values, slaves
+    // the community removed left out. False when a chart feature cannot be
+    // read (out keeps what was built). The flag has no effect.
+    bool Clone(std::vector<OrvUGCData>& out, bool flag);
+    const std::set<unsigned short>& GetEditedAttributes() const { return mEditedAttributes; }
+    const std::set<int>& GetChangedSlaves() const { return mChangedSlaves; }
+
 private:
+    OrvUGCData& FirstSet();
     // The chart handle of the master's file; negative when none is held.
     int ChartHandle();
     bool PrepareDescription(bool useCommunity, UgcStatus& status);

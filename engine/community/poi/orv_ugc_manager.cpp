@@ -52,11 +52,23 @@ bool OrvUGCcatalog::GetBilboardUgcAllowed(int objectCode) {
 // ---- object data
 
 void OrvUGCData::SetAttribute(int code, uint16_t value, int kind) {
-    mAttributes[code] = Value{kind, value, UNI::String()};
+    mAttributes[code] = Value{kind, value, UNI::String(), {}};
 }
 
 void OrvUGCData::SetAttribute(int code, const UNI::String& text) {
-    mAttributes[code] = Value{kText, 0, text};
+    mAttributes[code] = Value{kText, 0, text, {}};
+}
+
+void OrvUGCData::SetAttribute(int code, const std::vector<uint16_t>& values) {
+    mAttributes[code] =
+        Value{kList, values.empty() ? uint16_t{0} : values.front(), UNI::String(), values};
+}
+
+bool OrvUGCData::GetAttribute(int code, std::vector<uint16_t>& values) const {
+    const auto found = mAttributes.find(code);
+    if (found == mAttributes.end() || found->second.kind != kList) return false;
+    values = found->second.list;
+    return true;
 }
 
 int OrvUGCData::GetAttribute(int code, uint16_t& value, UNI::String& text) const {
@@ -231,5 +243,12 @@ bool OrvUGCcatalog::IsObjectAllowedForReview(const OrvFeatureInfo& info) {
             return false;
     }
 }
+
+bool OrvUGCcatalog::LoadAttributes(int /*category*/, int /*subCategory*/,
+                                   std::vector<OrvUGCData>& /*sets*/) {
+    return false;
+}
+
+void OrvUGCcatalog::LoadSlaveAttributes(int /*attribute*/, int /*value*/, OrvUGCData& /*set*/) {}
 
 }  // namespace Orvane

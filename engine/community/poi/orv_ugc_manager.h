@@ -37,6 +37,9 @@ public:
     static constexpr int kEnum = 1;
     static constexpr int kInteger = 2;
     static constexpr int kText = 4;
+    // A list of numbers (selected services, several categories of service);
+    // GetAttribute's number is its first value, 0 for an empty list.
+    static constexpr int kList = 8;
 
     // A slave's state in its record: 1 present, 2 removed by the community.
     static constexpr int kSlavePresent = 1;
@@ -49,8 +52,11 @@ public:
 
     void SetAttribute(int code, uint16_t value, int kind = kEnum);
     void SetAttribute(int code, const UNI::String& text);
+    void SetAttribute(int code, const std::vector<uint16_t>& values);
     // The attribute's kind (kText for a text), 0 when absent.
     int GetAttribute(int code, uint16_t& value, UNI::String& text) const;
+    // False when the attribute is absent or no list.
+    bool GetAttribute(int code, std::vector<uint16_t>& values) const;
     // Code and kind of every attribute, in code order.
     std::vector<std::pair<int, int>> GetAttributeCodes() const;
     // One description item per attribute, in code order; `held`, when
@@ -62,6 +68,7 @@ private:
         int kind = 0;
         uint16_t number = 0;
         UNI::String text;
+        std::vector<uint16_t> list;
     };
     std::map<int, Value> mAttributes;
 };
@@ -148,6 +155,14 @@ public:
     // Selectable features of category 2, ports, huts and resorts. Points of
     // interest join by their service category once the catalogue is loaded.
     static bool IsObjectAllowedForReview(const OrvFeatureInfo& info);
+    // The default attribute sets of a new object of a catalogue category
+    // and sub-category, appended to `sets`; false when the catalogue has
+    // none (none until the catalogue is loaded).
+    static bool LoadAttributes(int category, int subCategory, std::vector<OrvUGCData>& sets);
+    // The defaults of a slave set given one attribute value of it (a
+    // light's colour, a topmark's category); none until the catalogue is
+    // loaded.
+    static void LoadSlaveAttributes(int attribute, int value, OrvUGCData& set);
     static void ClearForTests();
 };
 
