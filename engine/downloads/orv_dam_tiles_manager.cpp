@@ -5,9 +5,9 @@
 
 #include "engine/downloads/orv_authorized_network_request.h"
 #include "engine/downloads/orv_download_utility_thread.h"
+#include "engine/foundation/formats/orv_url.h"
 #include "engine/foundation/fs/directory.h"
 #include "engine/foundation/fs/file.h"
-#include "engine/foundation/formats/orv_url.h"
 #include "engine/foundation/geo/orv_geo_rect.h"
 #include "engine/net/orv_network_manager.h"
 #include "engine/net/orv_network_request.h"
@@ -45,6 +45,15 @@ std::string TerrainPercentEncode(const UNI::String& value) {
         }
     }
     return out;
+}
+
+bool IsPlainTerrainName(const UNI::String& value) {
+    const std::string text(value.cString(), value.size());
+    if (text.empty() || text == "." || text == "..") return false;
+    for (const char c : text) {
+        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20) return false;
+    }
+    return true;
 }
 
 bool HasTerrainRecord(const OrvRequestRecord& record) { return record.mRequestId != -1; }
@@ -156,16 +165,21 @@ bool OrvDamTilesManager::GetTileInfoFromURL(const UNI::String& url, UNI::String&
     const std::size_t query = text.find('?', prefix.size());
     const std::size_t lastSlash = text.rfind('/', query);
     const std::size_t dds = text.find(kDataSetKey);
-    if (query == std::string::npos || lastSlash == std::string::npos ||
-        dds == std::string::npos || lastSlash < prefix.size() || dds < query) {
+    if (query == std::string::npos || lastSlash == std::string::npos || dds == std::string::npos ||
+        lastSlash < prefix.size() || dds < query) {
         return false;
     }
     const std::string rawName = text.substr(prefix.size(), lastSlash - prefix.size());
     const std::size_t valueStart = dds + std::string(kDataSetKey).size();
     const std::string rawSet = text.substr(valueStart, text.find('&', valueStart) - valueStart);
     if (rawName.empty() || rawName.find('/') != std::string::npos || rawSet.empty()) return false;
-    name = DecodeURL(UNI::String(rawName.c_str()));
-    dataSet = DecodeURL(UNI::String(rawSet.c_str()));
+    // The answered URL may be a redirection's: its values name files here,
+    // so they must be plain names.
+    const UNI::String readName = DecodeURL(UNI::String(rawName.c_str()));
+    const UNI::String readSet = DecodeURL(UNI::String(rawSet.c_str()));
+    if (!IsPlainTerrainName(readName) || !IsPlainTerrainName(readSet)) return false;
+    name = readName;
+    dataSet = readSet;
     return true;
 }
 

@@ -68,7 +68,8 @@ public:
     OrvAuthorizedNetworkRequest* GetDownloadRequest(const OrvDamManager::TileInfo& tile) const;
     UNI::String GetDownloadURL(const UNI::String& name, const UNI::String& dataSet) const;
     // The tile name and data set of an answered URL (https or not); false
-    // without ski mode or when the URL is not a tile URL of this server.
+    // without ski mode, when the URL is not a tile URL of this server, or
+    // when either value is not a plain file name.
     bool GetTileInfoFromURL(const UNI::String& url, UNI::String& name, UNI::String& dataSet) const;
 
     // For an owner that installs tiles itself: counts one and sends a
@@ -92,8 +93,7 @@ private:
     static void RequestStartedCb(void* self, std::int32_t requestId);
     static void RequestCompleteCb(void* self, std::int32_t requestId);
     static void RequestAbortedInQueueCb(void* self, std::int32_t requestId);
-    static bool DownloadConnectionDoneCb(OrvRequestCaller& caller, int httpStatus,
-                                         const char* url);
+    static bool DownloadConnectionDoneCb(OrvRequestCaller& caller, int httpStatus, const char* url);
     static bool DownloadConnectionFailCb(OrvRequestCaller& caller, int transferError,
                                          const char* url);
     UNI::String PartPath(const UNI::String& name) const;

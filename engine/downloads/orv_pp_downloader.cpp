@@ -5,9 +5,9 @@
 #include <string>
 
 #include "engine/features/orv_pan_pho.h"
+#include "engine/foundation/formats/orv_ti_xml.h"
 #include "engine/foundation/fs/directory.h"
 #include "engine/foundation/fs/file.h"
-#include "engine/foundation/formats/orv_ti_xml.h"
 #include "engine/net/orv_https_authorized_request_builder.h"
 #include "engine/net/orv_network_request.h"
 #include "engine/tiles/orv_regions_cache.h"
@@ -22,6 +22,37 @@ namespace {
 
 // What "If-Modified-Since" carries for a package never installed.
 const Velmarsh::UTL::DateTime kNeverInstalled(1990, 1, 1, 0, 0, 0, 0);
+
+// Names are kept in the cache's XML, whose reader takes the bytes as UTF-8.
+bool IsWellFormedUtf8(const std::string& text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t length = 1;
+        std::uint32_t code = lead;
+        if (lead >= 0xf0 && lead <= 0xf4) {
+            length = 4;
+            code = lead & 0x07;
+        } else if (lead >= 0xe0) {
+            length = lead <= 0xef ? 3 : 0;
+            code = lead & 0x0f;
+        } else if (lead >= 0xc2) {
+            length = 2;
+            code = lead & 0x1f;
+        } else if (lead >= 0x80) {
+            length = 0;
+        }
+        if (length == 0 || i + length > text.size()) return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xc0) != 0x80) return false;
+            code = (code << 6) | (next & 0x3f);
+        }
+        const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
+        if (overlong || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) return false;
+        i += length;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -48,6 +79,8 @@ bool OrvPPDownloader::OrvPPCache::Parse(const char* text, Dates& dates) {
             pp->QueryStringAttribute(PP_LAST_UPDATE_ATTR, &when) != 0) {
             continue;
         }
+        // Only names a request could have cached.
+        if (!IsPlainPackageName(name)) continue;
         Velmarsh::UTL::DateTime date;
         if (!date.FromString(when, Velmarsh::UTL::DateStringIso)) continue;
         dates.emplace(name, date);
@@ -126,9 +159,8 @@ DWNLMGR_STATUS_CODE OrvPPDownloader::Configure(const UNI::String& bundleName,
                                                const UNI::String& applicationToken,
                                                const UNI::String& serverAddress,
                                                const UNI::String& destinationFolder) {
-    const DWNLMGR_STATUS_CODE basic = BasicConfigure(bundleName, bundleVersion, "en",
-                                                     destinationFolder, serverAddress,
-                                                     USER_TYPE_DEFAULT);
+    const DWNLMGR_STATUS_CODE basic = BasicConfigure(
+        bundleName, bundleVersion, "en", destinationFolder, serverAddress, USER_TYPE_DEFAULT);
     if (basic != eCONFIG_OK) return basic;
     UNI::String token = applicationToken;
     token.trim();
@@ -143,9 +175,9 @@ bool OrvPPDownloader::IsPlainPackageName(const UNI::String& name) {
     const std::string text(name.cString(), name.size());
     if (text.empty() || text == "." || text == "..") return false;
     for (const char c : text) {
-        if (c == '/' || c == '\\' || c == '\0' || static_cast<unsigned char>(c) < 0x20) return false;
+        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20) return false;
     }
-    return true;
+    return IsWellFormedUtf8(text);
 }
 
 OrvRequestReceipt OrvPPDownloader::DownloadPP(const UNI::String& packageName) {

@@ -93,7 +93,8 @@ public:
     void StatusUpdate(std::int32_t requestId, DWNLMGR_REQUEST_STATUS state) override;
     void ProgressUpdate(std::int32_t, std::uint64_t, std::uint64_t) override {}
 
-    // A name that can only name a file in its folder.
+    // A name that can only name a file in its folder: well-formed UTF-8,
+    // no control character, no "/" or "\\", not "." or "..".
     static bool IsPlainPackageName(const UNI::String& name);
 
 private:

@@ -151,11 +151,11 @@ protected:
 
     void Configure(const std::string& serverAddress) {
         Orvane::OrvList<std::uint32_t> regions;
-        ASSERT_EQ(terrain->Configure("Brisel Test", "2.1", "en", "tok+en/=1",
-                                     UNI::String(downloads.path().string()),
-                                     UNI::String(serverAddress), regions,
-                                     Orvane::USER_TYPE_DEFAULT),
-                  Orvane::eCONFIG_OK);
+        ASSERT_EQ(
+            terrain->Configure("Brisel Test", "2.1", "en", "tok+en/=1",
+                               UNI::String(downloads.path().string()), UNI::String(serverAddress),
+                               regions, Orvane::USER_TYPE_DEFAULT),
+            Orvane::eCONFIG_OK);
     }
 
     fs::path Installed(const std::string& stem) const {
@@ -193,8 +193,13 @@ TEST_F(TerrainTiles, UrlIsExactAndReadsBackWithEitherConfiguredScheme) {
         ASSERT_TRUE(terrain->GetTileInfoFromURL(url, name, set));
         EXPECT_EQ(name.toUtf8(), "N12E034 x");
         EXPECT_EQ(set.toUtf8(), "reef&dds=other");
-        EXPECT_FALSE(terrain->GetTileInfoFromURL("https://elsewhere.example/ski/a/?x&dds=b", name,
-                                                 set));
+        EXPECT_FALSE(
+            terrain->GetTileInfoFromURL("https://elsewhere.example/ski/a/?x&dds=b", name, set));
+        // A redirection's URL cannot name a file outside the folder.
+        for (const std::string& bad : {"ski/..%2F..%2Fx/?a=1&dds=reef", "ski/a/?a=1&dds=..",
+                                       "ski/%2E%2E/?a=1&dds=reef", "ski/a/?a=1&dds="}) {
+            EXPECT_FALSE(terrain->GetTileInfoFromURL(UNI::String(https + bad), name, set)) << bad;
+        }
     }
     RecordingTerrain plain(false);
     EXPECT_TRUE(plain.GetDownloadURL("a", "b").empty());
@@ -236,8 +241,8 @@ TEST_F(TerrainTiles, MissingTileOnTheServerIsReportedAfterTheOtherInstalls) {
     Serve(second, testsupport::TextAnswer(404, "none"));
     Configure(server.Url("/"));
 
-    const OrvRequestReceipt receipt = terrain->RequestAreaTiles(
-        kEverywhere.lowerLeft, kEverywhere.upperRight, 0);
+    const OrvRequestReceipt receipt =
+        terrain->RequestAreaTiles(kEverywhere.lowerLeft, kEverywhere.upperRight, 0);
     ASSERT_EQ(receipt.statusCode, Orvane::eREQUEST_OK);
     EXPECT_EQ(receipt.requestType, Orvane::REQUEST_TYPE_TERRAIN);
     ASSERT_TRUE(terrain->WaitForFinished());
