@@ -102,8 +102,7 @@ protected:
         server.On("GET", Path(name), std::move(answer));
     }
     static testsupport::Answer Package(const std::string& body, const std::string& date) {
-        testsupport::Answer answer =
-            testsupport::TextAnswer(200, body, "application/octet-stream");
+        testsupport::Answer answer = testsupport::TextAnswer(200, body, "application/octet-stream");
         answer.headers.push_back({"Last-Modified", date});
         return answer;
     }
@@ -200,8 +199,10 @@ TEST_F(PPDownloads, RefusedRequests) {
               Orvane::eAPPTOKEN_INVALID);
     Configure();
     const Case kCases[] = {
-        {"", Orvane::eNOTHING_TO_DO},      {"../x", Orvane::eREQUEST_INVALID},
-        {"a/b", Orvane::eREQUEST_INVALID}, {"..", Orvane::eREQUEST_INVALID},
+        {"", Orvane::eNOTHING_TO_DO},
+        {"../x", Orvane::eREQUEST_INVALID},
+        {"a/b", Orvane::eREQUEST_INVALID},
+        {"..", Orvane::eREQUEST_INVALID},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);

@@ -116,7 +116,8 @@ protected:
 
     // A set-up of B, C, E answered with the descriptions.
     void SetUpDescribed() {
-        server.On("POST", kInfoPath, testsupport::TextAnswer(200, kDescriptions, "application/json"));
+        server.On("POST", kInfoPath,
+                  testsupport::TextAnswer(200, kDescriptions, "application/json"));
         ASSERT_TRUE(resources->SetUpForRegions(Codes({"B", "C", "E"})));
         ASSERT_EQ(resources->Wait(1).first, "setUp B C E");
     }
@@ -151,8 +152,8 @@ TEST_F(RegionResources, SetUpReportsTheDescribedCodes) {
     EXPECT_NE(requests[0].Header("Content-Type").find("application/json"), std::string::npos);
     const fs::path body = folder / "body.json";
     std::ofstream(body, std::ios::binary) << requests[0].body;
-    const std::string check = "python3 -c \"import json,sys; d = json.load(open('" +
-                              body.string() + "')); sys.exit(0 if d == {'regions': ['A', 'B']} else 1)\"";
+    const std::string check = "python3 -c \"import json,sys; d = json.load(open('" + body.string() +
+                              "')); sys.exit(0 if d == {'regions': ['A', 'B']} else 1)\"";
     EXPECT_EQ(std::system(check.c_str()), 0);
 }
 

@@ -129,8 +129,8 @@ protected:
 
     Orvane::DWNLMGR_STATUS_CODE Configure(std::int32_t appGroup,
                                           const OrvRegionsDownloader::RegionsGroups& groups) {
-        return regions->Configure("Brisel", "2.1", "en", UNI::String(temp.path().string()),
-                                  "token", appGroup, UNI::String(server.Url("/")), groups);
+        return regions->Configure("Brisel", "2.1", "en", UNI::String(temp.path().string()), "token",
+                                  appGroup, UNI::String(server.Url("/")), groups);
     }
     OrvRegionsDownloader::RegionsGroups AppOnly() const {
         return {{Orvane::kRegionsGroupEmbedded, UNI::String(app.path().string())}};
@@ -200,9 +200,15 @@ TEST_F(Regions, ConfigurationChecksTheGroupsAgainstTheApplicationGroup) {
         {"app group 2, both", 2, Both(), Orvane::eDESTFOLDER_PATH_ERROR},
         {"app group 1, app only", 1, AppOnly(), Orvane::eDESTFOLDER_PATH_ERROR},
         {"plotter only", 1, {{Orvane::kRegionsGroupPlotter, p}}, Orvane::eDESTFOLDER_PATH_ERROR},
-        {"three", 1, {{Orvane::kRegionsGroupEmbedded, a}, {Orvane::kRegionsGroupPlotter, p},
-                      {Orvane::kRegionsGroupPlotter, p}}, Orvane::eDESTFOLDER_PATH_ERROR},
-        {"no folder", 2, {{Orvane::kRegionsGroupEmbedded, missing}},
+        {"three",
+         1,
+         {{Orvane::kRegionsGroupEmbedded, a},
+          {Orvane::kRegionsGroupPlotter, p},
+          {Orvane::kRegionsGroupPlotter, p}},
+         Orvane::eDESTFOLDER_PATH_ERROR},
+        {"no folder",
+         2,
+         {{Orvane::kRegionsGroupEmbedded, missing}},
          Orvane::eDESTFOLDER_PATH_ERROR},
         {"none", 2, {}, Orvane::eDESTFOLDER_PATH_ERROR},
         {"app group 0", 0, AppOnly(), Orvane::eAPP_GROUP_INVALID},
@@ -420,12 +426,12 @@ TEST_F(Regions, CardComparisonListsTheNewerPlotterRegions) {
         regions->GetToUpdateRegionsList(cardFolder, Orvane::kRegionsGroupPlotter, items, ""));
     EXPECT_EQ(items.size(), 2u);
     Orvane::OrvList<Orvane::OrvPlotterLinkTransferItem> only;
-    EXPECT_TRUE(regions->GetToUpdateRegionsList(cardFolder, Orvane::kRegionsGroupPlotter, only,
-                                                "CODEB"));
+    EXPECT_TRUE(
+        regions->GetToUpdateRegionsList(cardFolder, Orvane::kRegionsGroupPlotter, only, "CODEB"));
     ASSERT_EQ(only.size(), 1u);
     EXPECT_EQ(only.begin()->GetLocalPath().toUtf8(), (plotter / "Regions" / "B.erpd").string());
-    EXPECT_FALSE(regions->GetToUpdateRegionsList(cardFolder, static_cast<Orvane::ORVNET_REGIONS_GROUP>(5),
-                                                 items, ""));
+    EXPECT_FALSE(regions->GetToUpdateRegionsList(
+        cardFolder, static_cast<Orvane::ORVNET_REGIONS_GROUP>(5), items, ""));
 }
 
 }  // namespace orv_regions_downloader_test
