@@ -28,9 +28,9 @@ public:
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Terrain* terrain = new Terrain();
     // Answered URLs start with the server's address; the rest is fuzzed.
-    const UNI::String url(("https://127.0.0.1:9/ski/" +
-                           std::string(reinterpret_cast<const char*>(data), size))
-                              .c_str());
+    const UNI::String url(
+        ("https://127.0.0.1:9/ski/" + std::string(reinterpret_cast<const char*>(data), size))
+            .c_str());
     UNI::String name;
     UNI::String set;
     if (!terrain->GetTileInfoFromURL(url, name, set)) return 0;

@@ -22,6 +22,7 @@
 #include "engine/tiles/orv_regions_data_set.h"
 #include "engine/tiles/orv_tile.h"
 #include "engine/tiles/tests/region_kml.h"
+#include "tests/support/eventually.h"
 #include "tests/support/generous_wait.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/temp_dir.h"
@@ -358,6 +359,25 @@ TEST_F(Regions, SecondDownloadIsRefusedWhileOneRuns) {
     ASSERT_TRUE(regions->WaitForEnd());
     server.On("GET", kPath, testsupport::TextAnswer(304, ""));
     DownloadToEnd(2);
+}
+
+// A download queued while the network is suspended and then aborted ends
+// as started and aborted; the next download is accepted and runs.
+TEST_F(Regions, DownloadAbortedWhileQueuedEndsAndTheNextRuns) {
+    ASSERT_EQ(Configure(2, AppOnly()), Orvane::eCONFIG_OK);
+    server.On("GET", kPath, testsupport::TextAnswer(304, ""));
+    regions->Suspend();
+    ASSERT_TRUE(testsupport::Eventually([&] { return regions->IsModuleSuspended(); }));
+    EXPECT_EQ(regions->Download().statusCode, Orvane::eREQUEST_OK);
+    ASSERT_TRUE(
+        testsupport::Eventually([&] { return regions->GetRequestRecord(0).mRequestId == 0; }));
+    regions->AbortAllRequests();
+    regions->Resume();
+    ASSERT_TRUE(regions->WaitForEnd());
+    EXPECT_EQ(regions->Events(), (std::vector<std::string>{"S7", "S4", "S6"}));
+    DownloadToEnd(2);
+    EXPECT_EQ(regions->Events(), (std::vector<std::string>{"S7", "S4", "S6", "S4", "S5"}));
+    EXPECT_EQ(server.Requests().size(), 1u);
 }
 
 // Group 1: a file that does not install stays in the extraction folder,
