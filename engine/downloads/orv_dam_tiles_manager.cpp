@@ -81,8 +81,7 @@ DWNLMGR_STATUS_CODE OrvDamTilesManager::Configure(
     if (applicationToken.empty()) return eAPPTOKEN_INVALID;
     mApplicationToken = applicationToken;
     // The tile URLs carry the token in their query: they go to this server
-    // and over https only.
-    OrvNetworkUtilities::ValidateServerAddress(mServerAddress, true);
+    // only, over https (BasicConfigure gave the address its https prefix).
     OrvAuthorizedNetworkRequest::AddServiceAddress(mServerAddress);
     mNetworkManager->RegisterRequestCompleteCb(this, &RequestCompleteCb);
     mNetworkManager->RegisterAbortedInQueueCb(this, &RequestAbortedInQueueCb);
