@@ -132,8 +132,7 @@ TEST(RegionFilterDownload, EmbeddedThenServedArchivesInstallAndTheNextDownloadAs
         ASSERT_TRUE(filter.downloadRegions());
         ASSERT_TRUE(host::main_queue::runUntil([&] { return delegate->loaded.size() == 2; },
                                                testsupport::kGenerousWait));
-        EXPECT_EQ(delegate->loaded,
-                  (std::vector<std::vector<std::string>>{{"EMB"}, {"SRV"}}));
+        EXPECT_EQ(delegate->loaded, (std::vector<std::vector<std::string>>{{"EMB"}, {"SRV"}}));
         EXPECT_EQ(CodeAt(10.5, 40.5), 4);
         EXPECT_EQ(CodeAt(10.5, 50.5), 4);
         EXPECT_TRUE(fs::exists(bundle / "RPDs.zip"));

@@ -375,6 +375,8 @@ TEST_F(Regions, DownloadAbortedWhileQueuedEndsAndTheNextRuns) {
     regions->Resume();
     ASSERT_TRUE(regions->WaitForEnd());
     EXPECT_EQ(regions->Events(), (std::vector<std::string>{"S7", "S4", "S6"}));
+    // The resume reaches the network worker as a message of its own.
+    ASSERT_TRUE(testsupport::Eventually([&] { return !regions->IsModuleSuspended(); }));
     DownloadToEnd(2);
     EXPECT_EQ(regions->Events(), (std::vector<std::string>{"S7", "S4", "S6", "S4", "S5"}));
     EXPECT_EQ(server.Requests().size(), 1u);
