@@ -43,6 +43,9 @@ set(QUENMAR_TSAN_PROGRAMS
   # The uninstall controller's outcomes on the event bus, and the download
   # library fakes' notice threads.
   downloads_tests
+  # The terrain, panoramic-photo, regions and region resources downloaders'
+  # network, utility and request threads.
+  downloads_tests_peripheral_tests
   # A chart feature item read on several threads under its own lock.
   features_tests
   # The route checker aborted from another thread.

@@ -1,14 +1,25 @@
 #pragma once
 // The downloader of the pictures that present chart regions in the app's
 // catalogue (an icon and screenshots per region) and of the regions'
-// display names. Work is queued and done on the downloader's own thread,
-// whose notices arrive through the virtual operations there.
+// display names. Work is queued and done, in the order posted, on the
+// downloader's own thread.
 //
-// The work is done by the downloader's engine. The plain engine has no
-// resources service: it refuses every job (false) and knows no names. The
-// download library puts its engine in with SetEngineFactory, as tests put
-// their fakes.
+// A set-up asks the service ("/regions/info") to describe the codes and
+// reports the codes it described; each described region has a market name
+// and picture URLs relative to the server. A picture request reports, once,
+// the map from code to local picture file: pictures already in the folder
+// are never fetched again, missing ones are downloaded; codes without a
+// description, a URL or a downloaded picture are left out. Codes the
+// service gives must be plain names, since they name the picture files.
+//
+// Notices come from the downloader's thread or its inner downloader's
+// network thread, with no lock held, so a notice may call GetRegionName or
+// post more work.
+//
+// A test may put a fake engine in with SetEngineFactory; without one the
+// downloader's own engine does the work.
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -32,6 +43,33 @@ public:
         // Ends the thread; no notice follows.
         virtual void Shutdown() = 0;
     };
+    // Picture kinds (1 is the set-up of the descriptions).
+    enum ResourceType_t : std::int32_t {
+        kDescriptions = 1,
+        kIcon = 2,
+        kPhoneScreenshot = 3,
+        kTabletScreenshot = 4,
+    };
+    struct RegionInfo_t {
+        UNI::String marketName;
+        UNI::String iconUrl;
+        UNI::String phoneScreenshotUrl;
+        UNI::String tabletScreenshotUrl;
+    };
+    using Regions = std::map<UNI::String, RegionInfo_t>;
+
+    // The body of a set-up: {"regions":[codes...]} without blanks and a
+    // line feed.
+    static UNI::String GetRegionCodesJsonStr(const OrvList<UNI::String>& codes);
+    // The service's answer: false when it is not JSON or has no usable
+    // "regions"; otherwise the described regions (the first of a code wins;
+    // codes that are not plain names are left out) and their codes in order.
+    static bool ParseJsonResponse(const char* text, Regions& regions, OrvList<UNI::String>& codes);
+    // folder + code + "_icon.png", "_screenshotPhone.png" (3) or
+    // "_screenshotTablet.png" (4).
+    static UNI::String GetFileName(const UNI::String& folder, const UNI::String& code,
+                                   std::int32_t kind);
+
     struct Setup {
         UNI::String resourcesFolder;
         UNI::String server;

@@ -14,6 +14,12 @@ std::mutex& DataLock() {
 }
 }  // namespace
 
+std::string OrvPanPho::GetInstallPath() {
+    const std::string root(OrvGlobalSettings::GetInstance().GetEmbeddedDataPath().cString());
+    if (root.empty()) return std::string();
+    return root + (root.back() == '/' ? "" : "/") + "image/";
+}
+
 bool OrvPanPho::Install(const std::string& filePath) {
     std::lock_guard guard(DataLock());
     const std::string root(OrvGlobalSettings::GetInstance().GetEmbeddedDataPath().cString());

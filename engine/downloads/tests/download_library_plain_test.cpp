@@ -1,6 +1,7 @@
 // The download library's classes as the engine has them before the
 // downloads subsystem is complete: nothing is configured, every request is
-// refused as not configured, and no notice is ever sent.
+// refused as not configured, and no notice is ever sent; and the regions
+// downloader before it is configured.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include "engine/foundation/bus/orv_subscriber.h"
 #include "engine/foundation/bus/orvi_bus.h"
 #include "tests/support/eventually.h"
+#include "tests/support/temp_dir.h"
 
 namespace download_library_plain_test {
 
@@ -58,11 +60,15 @@ TEST(PlainTilesManager, RefusesEveryRequestAsNotConfigured) {
     EXPECT_EQ(tiles.notices, 0);
 }
 
-TEST(PlainRegionsDownloader, IsNeverConfiguredAndComparesNothing) {
+TEST(RegionsDownloader, RefusesDownloadsUntilConfiguredAndComparesNoUnknownGroup) {
+    testsupport::TempDir temp;
     Orvane::OrvRegionsDownloader regions;
-    EXPECT_EQ(regions.Configure("a", "1", "en", "/tmp/", "token", 1, "https://127.0.0.1:1/", {}),
-              Orvane::eNOT_CONFIGURED);
-    EXPECT_FALSE(regions.SetApplicationToken("token"));
+    EXPECT_EQ(regions.Download().statusCode, Orvane::eNOT_CONFIGURED);
+    EXPECT_EQ(regions.Configure("a", "1", "en", UNI::String(temp.path().string()), "token", 1,
+                                "https://127.0.0.1:1/", {}),
+              Orvane::eDESTFOLDER_PATH_ERROR);
+    EXPECT_TRUE(regions.SetApplicationToken("token"));
+    EXPECT_FALSE(regions.SetApplicationToken(""));
     EXPECT_EQ(regions.Download().statusCode, Orvane::eNOT_CONFIGURED);
     Orvane::OrvList<Orvane::OrvPlotterLinkTransferItem> items;
     EXPECT_FALSE(regions.GetToUpdateRegionsList("/card", Orvane::kRegionsGroupPlotter, items, ""));

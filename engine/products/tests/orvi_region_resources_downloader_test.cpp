@@ -107,11 +107,14 @@ TEST_F(RegionResourcesTest, NoticesReachTheAppsDelegateOnTheLibrarysThread) {
     EXPECT_TRUE(app->setUp.empty());
 }
 
-TEST(RegionResourcesPlainLibrary, RefusesEveryJobAndKnowsNoName) {
-    OrviRegionResourcesDownloader downloader("s", "t");
-    EXPECT_FALSE(downloader.setUpForRegions({SettingValue::String("NO")}));
-    EXPECT_FALSE(downloader.downloadRegionIcons({SettingValue::String("NO")}));
-    EXPECT_FALSE(downloader.downloadRegionScreenshots({SettingValue::String("NO")}));
+// The library's own downloader: nothing to do for no codes, no name before
+// a set-up described the region, and icons of an undescribed region end at
+// once without a request.
+TEST(RegionResourcesOwnLibrary, RefusesEmptyJobsAndKnowsNoNameBeforeASetUp) {
+    OrviRegionResourcesDownloader downloader("https://127.0.0.1:1/", "t");
+    EXPECT_FALSE(downloader.setUpForRegions({}));
+    EXPECT_FALSE(downloader.downloadRegionIcons({}));
+    EXPECT_FALSE(downloader.downloadRegionScreenshots({}));
     EXPECT_EQ(downloader.getRegionDisplayName("NO"), "");
 }
 
