@@ -173,10 +173,14 @@ bool OrviRegionFilter::configureWithRequestParameters(const host::SettingValue::
         std::filesystem::create_directories(temp, error);
         if (error || !std::filesystem::is_directory(temp, error)) return false;
     }
-    const Orvane::OrvRegionsDownloader::RegionsGroups groups = {
+    // The plotter group only where the app has a plotter folder: the
+    // downloader refuses a group without a folder, and an app without
+    // plotters has none.
+    Orvane::OrvRegionsDownloader::RegionsGroups groups = {
         {Orvane::kRegionsGroupEmbedded,
-         Orvane::OrvGlobalSettings::GetInstance().GetEmbeddedDataPath()},
-        {Orvane::kRegionsGroupPlotter, UNI::String(plotterText ? *plotterText : std::string())}};
+         Orvane::OrvGlobalSettings::GetInstance().GetEmbeddedDataPath()}};
+    if (plotterText != nullptr && !plotterText->empty())
+        groups.emplace_back(Orvane::kRegionsGroupPlotter, UNI::String(*plotterText));
     return mRegionsDownloader->Configure(RegionText(p, "appName"), RegionText(p, "appVersion"),
                                          RegionText(p, "language"), temp.string() + "/",
                                          RegionText(p, "applicationToken"), ApplicationType(mode),
