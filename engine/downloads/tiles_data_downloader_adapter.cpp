@@ -48,7 +48,8 @@ std::string Utf8(bool found, const UNI::String& text) { return found ? text.toUt
 
 std::string BuildDownloadPath() {
     const char* root = std::getenv("INTERNAL_DATA_PATH");
-    const std::string joined = std::string(root != nullptr ? root : "") + NetworkSettings::GetTmpPath();
+    const std::string joined =
+        std::string(root != nullptr ? root : "") + NetworkSettings::GetTmpPath();
     return Velmarsh::FileSystem::Path::Validate(UNI::String(joined)).toUtf8();
 }
 
@@ -155,8 +156,7 @@ TilesDataDownloaderAdapter::TilesDataDownloaderAdapter(
               Services services;
               services.settings = std::make_shared<NetworkSettings>();
               services.installer = DataInstaller_Shared();
-              services.library =
-                  MakeTilesDataLibrary(services.settings, services.installer, user);
+              services.library = MakeTilesDataLibrary(services.settings, services.installer, user);
               return services;
           }(),
           listener) {}
@@ -176,8 +176,9 @@ TilesDataDownloaderAdapter::~TilesDataDownloaderAdapter() {
     mLibrary->Shutdown();
     mDazDownloader->Shutdown();
     mDazDownloader.reset();
-    // The planner's thread ends before the library it waits on goes.
-    mTpgsToUpdate.reset();
+    // The planner's thread ends (its last answers reach the adapter still
+    // whole) before the members go.
+    mTpgsToUpdate->Shutdown();
 }
 
 void TilesDataDownloaderAdapter::SetRegionTilesCoverage(
@@ -190,8 +191,8 @@ DWNLMGR_STATUS_CODE TilesDataDownloaderAdapter::Configure(const UNI::String& bun
                                                           const UNI::String& language,
                                                           const UNI::String& serverAddress,
                                                           const UNI::String& destinationFolder) {
-    const DWNLMGR_STATUS_CODE code = mDazDownloader->Configure(
-        bundleName, bundleVersion, language, serverAddress, destinationFolder);
+    const DWNLMGR_STATUS_CODE code = mDazDownloader->Configure(bundleName, bundleVersion, language,
+                                                               serverAddress, destinationFolder);
     mDazDownloader->SetDazApFilter(mTpgsToUpdate);
     return code;
 }
@@ -429,9 +430,9 @@ void TilesDataDownloaderAdapter::OnClusterAnswer(
             for (const std::string& name : response.filesToRemove) mInstaller->UninstallTile(name);
             found->second.second = CheckStatus::kDone;
         }
-        const bool pending =
-            std::any_of(mUpdateRequests.begin(), mUpdateRequests.end(),
-                        [](const auto& entry) { return entry.second.second == CheckStatus::kPending; });
+        const bool pending = std::any_of(
+            mUpdateRequests.begin(), mUpdateRequests.end(),
+            [](const auto& entry) { return entry.second.second == CheckStatus::kPending; });
         if (pending) {
             mTilesCheckDone = false;
             return;
@@ -452,9 +453,10 @@ void TilesDataDownloaderAdapter::FinalCheckReportNoLock(std::int32_t id, Reports
         }
     }
     if (aborted) {
-        reports.push_back(
-            [this, id] { mListener.TilesDataDownloaderStatusUpdate(kModuleTilesData, id,
-                                                                   DESCRIPTION_REQUEST_ABORTED); });
+        reports.push_back([this, id] {
+            mListener.TilesDataDownloaderStatusUpdate(kModuleTilesData, id,
+                                                      DESCRIPTION_REQUEST_ABORTED);
+        });
         return;
     }
     if (failed) {
@@ -498,8 +500,8 @@ bool TilesDataDownloaderAdapter::Update(std::int32_t id) {
     const std::lock_guard<std::mutex> lock(mMutex);
     std::vector<Tdd::DownloadRequest::DownloadInfoSt> files;
     for (const auto& [name, tile] : mTilesToUpdate) {
-        files.push_back({name, tile.url, static_cast<std::uint64_t>(std::max(tile.fileSize, 0)),
-                         tile.md5});
+        files.push_back(
+            {name, tile.url, static_cast<std::uint64_t>(std::max(tile.fileSize, 0)), tile.md5});
     }
     if (files.empty()) return false;
     mUpdateInstallFailed = false;

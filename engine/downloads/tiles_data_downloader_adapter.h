@@ -114,9 +114,8 @@ public:
     GetInstalledTilesClusteredOsm();
 
     void GetCoverageInfo(const OrvGeoPoint& lowerLeft, const OrvGeoPoint& upperRight);
-    std::uint64_t GetTotalBytesToDownload(
-        TilesDataDownloader::DownloadContentType content,
-        const Velmarsh::Razurarez::Semicircles::BoundingBox& box);
+    std::uint64_t GetTotalBytesToDownload(TilesDataDownloader::DownloadContentType content,
+                                          const Velmarsh::Razurarez::Semicircles::BoundingBox& box);
     // Every update check, the planner's search, the area download of the
     // identifier with every overlay image request, and the update download.
     void Abort(std::int32_t id);
@@ -131,14 +130,13 @@ public:
     void TilesDataDownloaderProgressUpdate(std::int32_t module, std::int32_t id,
                                            std::uint64_t downloadedBytes,
                                            std::uint64_t totalBytes) override;
-    void TilesDataDownloaderUpdatesInfo(std::int32_t module, std::int32_t id,
-                                        std::uint64_t updates, std::uint64_t bytes) override;
+    void TilesDataDownloaderUpdatesInfo(std::int32_t module, std::int32_t id, std::uint64_t updates,
+                                        std::uint64_t bytes) override;
     void NotifyOverlayCoverageInfo(const OrvGeoRect& area, std::uint64_t downloadedBytes,
                                    std::uint64_t toDownloadBytes, std::int32_t module) override;
     void NotifyOverlayCoverageInfo(std::int32_t downloadMask, std::uint64_t downloadedBytes,
                                    std::uint64_t toDownloadBytes) override;
-    void InstallOverlayTilesUpdate(DWNLMGR_INSTALL_STATUS status,
-                                   const UNI::String& name) override;
+    void InstallOverlayTilesUpdate(DWNLMGR_INSTALL_STATUS status, const UNI::String& name) override;
 
     // The merged state of one request's downloaders (modules 6 and 3).
     class DownloadersStatus {

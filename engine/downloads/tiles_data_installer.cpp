@@ -62,8 +62,8 @@ std::vector<OrvGeoRect> TilesDataInstaller::GetInstalledExtents(int tileDataType
     const std::shared_ptr<Tdm::OrvTileDataManager> manager = Tdm::TileManager_Shared();
     if (!manager || !KnownType(tileDataType)) return extents;
     // Resolution 0: the tile manager's default, every installed file.
-    for (const Tdm::Tile& tile : manager->GetTiles(rect.lowerLeft, rect.upperRight,
-                                                   Tdm::ContentType(tileDataType), 0)) {
+    for (const Tdm::Tile& tile :
+         manager->GetTiles(rect.lowerLeft, rect.upperRight, Tdm::ContentType(tileDataType), 0)) {
         extents.push_back(tile.extent);
     }
     return extents;
@@ -79,8 +79,8 @@ std::uint64_t TilesDataInstaller::GetInstalledBytes(int tileDataType, const OrvG
     const std::shared_ptr<Tdm::OrvTileDataManager> manager = Tdm::TileManager_Shared();
     if (!manager || !KnownType(tileDataType)) return 0;
     std::uint64_t bytes = 0;
-    for (const Tdm::Tile& tile : manager->GetTiles(rect.lowerLeft, rect.upperRight,
-                                                   Tdm::ContentType(tileDataType), 0)) {
+    for (const Tdm::Tile& tile :
+         manager->GetTiles(rect.lowerLeft, rect.upperRight, Tdm::ContentType(tileDataType), 0)) {
         std::error_code error;
         const std::uintmax_t size = std::filesystem::file_size(tile.directory + tile.name, error);
         if (!error) bytes += size;
@@ -97,8 +97,9 @@ std::shared_ptr<TilesDataInstaller> DataInstaller_Shared() {
     static std::once_flag once;
     static std::shared_ptr<TilesDataInstaller>* shared = nullptr;
     // Never destroyed: threads of the library may still ask it at exit.
-    std::call_once(once, [] { shared = new std::shared_ptr<TilesDataInstaller>(
-                                  std::make_shared<TilesDataInstaller>()); });
+    std::call_once(once, [] {
+        shared = new std::shared_ptr<TilesDataInstaller>(std::make_shared<TilesDataInstaller>());
+    });
     return *shared;
 }
 

@@ -185,10 +185,7 @@ public:
           mExecutor(std::make_unique<Tdd::SingleThreadExecutor>()) {}
 
     ~Impl() {
-        Abort();
-        // Runs what is still queued (each answering aborted) and joins,
-        // while the members the tasks use are alive.
-        mExecutor.reset();
+        Shutdown();
         const std::lock_guard<std::mutex> lock(mMutex);
         mCoverage.reset();
         mCurrentRequest.reset();
@@ -205,7 +202,21 @@ public:
         return mCoverage;
     }
 
+    // Runs what is still queued (each answering aborted) and joins, while
+    // the members the tasks use are alive.
+    void Shutdown() {
+        Abort();
+        std::unique_ptr<Tdd::SingleThreadExecutor> executor;
+        {
+            const std::lock_guard<std::mutex> lock(mExecutorMutex);
+            executor = std::move(mExecutor);
+        }
+        executor.reset();
+    }
+
     void GetNewTpgsFromOld(DownloadContentType content, Callback callback) {
+        const std::lock_guard<std::mutex> lock(mExecutorMutex);
+        if (!mExecutor) return;
         mAbort = false;
         mExecutor->Push([this, content, callback = std::move(callback)] {
             ReturnedList result = Search(content);
@@ -316,9 +327,9 @@ private:
         if (fetched != 0) return {1, {}};
         ReturnedList found;
         for (const OrvGeoRect& extent : extents) {
-            MergeList(mStore->GetCoverageTileList(content,
-                                                  Conversion::ToSemicirclesBoundingBox(extent)),
-                      found.tiles);
+            MergeList(
+                mStore->GetCoverageTileList(content, Conversion::ToSemicirclesBoundingBox(extent)),
+                found.tiles);
         }
         return found;
     }
@@ -329,11 +340,12 @@ private:
             const std::lock_guard<std::mutex> lock(mMutex);
             mCurrentWait = wait;
         }
-        auto request = mLibrary->FetchTilesCoverage(
-            box, content, [wait](Tdd::TilesDataDownloader::TilesCoverageResponseSt,
-                                 Tdd::TilesDataDownloader::eOpResult result) {
-                wait->Answer(static_cast<int>(result));
-            });
+        auto request =
+            mLibrary->FetchTilesCoverage(box, content,
+                                         [wait](Tdd::TilesDataDownloader::TilesCoverageResponseSt,
+                                                Tdd::TilesDataDownloader::eOpResult result) {
+                                             wait->Answer(static_cast<int>(result));
+                                         });
         {
             const std::lock_guard<std::mutex> lock(mMutex);
             mCurrentRequest = request;
@@ -355,6 +367,7 @@ private:
     std::shared_ptr<TilesDataLibrary::Request> mCurrentRequest;
     std::shared_ptr<FetchWait> mCurrentWait;
     std::shared_ptr<OrvNetwork::RegionsTileCoverage> mCoverage;
+    std::mutex mExecutorMutex;  // the executor's pointer, not its queue
     std::unique_ptr<Tdd::SingleThreadExecutor> mExecutor;
 };
 
@@ -378,6 +391,8 @@ void TPGsToUpdate::DeleteOldTpgs(const OrvGeoRect& rect, DownloadContentType con
 }
 
 void TPGsToUpdate::Abort() { mImpl->Abort(); }
+
+void TPGsToUpdate::Shutdown() { mImpl->Shutdown(); }
 
 bool TPGsToUpdate::AllPremiumRegionsHasSPSLCoverage(const OrvGeoRect& rect) {
     return mImpl->AllPremiumRegionsHasSPSLCoverage(rect);
@@ -407,8 +422,9 @@ std::vector<std::vector<OrvGeoRect>> GroupByDAZZoomLevel(std::vector<DazDescript
     auto rest = descriptors.begin();
     while (rest != descriptors.end()) {
         const int level = rest->GetZoomLevel();
-        const auto end = std::partition(
-            rest, descriptors.end(), [level](const DazDescriptor& d) { return d.GetZoomLevel() == level; });
+        const auto end = std::partition(rest, descriptors.end(), [level](const DazDescriptor& d) {
+            return d.GetZoomLevel() == level;
+        });
         std::vector<OrvGeoRect> group;
         group.reserve(static_cast<std::size_t>(end - rest));
         for (auto it = rest; it != end; ++it) group.push_back(it->GetExtent());

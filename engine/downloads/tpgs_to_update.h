@@ -39,7 +39,7 @@ class TilesDataLibrary;
 class TPGsToUpdate : public OrvDAZDownloader::IDazApFilter {
 public:
     struct ReturnedList {
-        int result = 0;  // 0 done, 1 failed, 2 aborted
+        int result = 0;                                            // 0 done, 1 failed, 2 aborted
         std::vector<TilesDataDownloader::CoverageTileInfo> tiles;  // each once
     };
     using Callback = std::function<void(ReturnedList)>;
@@ -65,6 +65,10 @@ public:
     // whole extent; on the caller's thread.
     void DeleteOldTpgs(const OrvGeoRect& rect, TilesDataDownloader::DownloadContentType content);
     void Abort();
+    // Aborts, runs what is queued and ends the thread, so that no callback
+    // comes afterwards; later searches are dropped unanswered. For an owner
+    // that goes while the planner's callbacks still reach it.
+    void Shutdown();
     // True without a regions tile coverage; else whether every region of
     // the rectangle has full "ap4" coverage.
     bool AllPremiumRegionsHasSPSLCoverage(const OrvGeoRect& rect);

@@ -59,16 +59,17 @@ public:
                                          Orvane::DWNLMGR_REQUEST_STATUS status) override {
         Add(module, StatusOf(id, status));
     }
-    void TilesDataDownloaderErrorUpdate(std::int32_t module, std::int32_t id,
-                                        const std::vector<Orvane::DWNLMGR_STATUS_CODE>& codes) override {
+    void TilesDataDownloaderErrorUpdate(
+        std::int32_t module, std::int32_t id,
+        const std::vector<Orvane::DWNLMGR_STATUS_CODE>& codes) override {
         Add(module, ErrorOf(id, codes));
     }
     void TilesDataDownloaderProgressUpdate(std::int32_t module, std::int32_t id,
                                            std::uint64_t downloaded, std::uint64_t total) override {
         Add(module, {"progress", id, -1, {}, downloaded, total});
     }
-    void TilesDataDownloaderUpdatesInfo(std::int32_t module, std::int32_t id,
-                                        std::uint64_t count, std::uint64_t bytes) override {
+    void TilesDataDownloaderUpdatesInfo(std::int32_t module, std::int32_t id, std::uint64_t count,
+                                        std::uint64_t bytes) override {
         Add(module, {"updates", id, -1, {}, count, bytes});
         if (onUpdates) onUpdates(id);
     }
@@ -182,9 +183,9 @@ TEST(AdapterMasks, MaskBitsGiveTheirContentKinds) {
         std::uint32_t content;
     };
     const Case cases[] = {
-        {0x0, 0},     {0x1 | 0x4 | 0x8, 0}, {0x400, 0},  {0x8000, 0},
-        {0x100, 4},   {0x200, 16},          {0x800, 2},  {0x1000, 8},
-        {0x300, 20},  {0xB00, 22},          {0x1B00, 30}, {0x1 | 0x100 | 0x8000, 4},
+        {0x0, 0},    {0x1 | 0x4 | 0x8, 0}, {0x400, 0},   {0x8000, 0},
+        {0x100, 4},  {0x200, 16},          {0x800, 2},   {0x1000, 8},
+        {0x300, 20}, {0xB00, 22},          {0x1B00, 30}, {0x1 | 0x100 | 0x8000, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mask);
@@ -348,7 +349,8 @@ TEST_F(Adapter, FilesAreInstalledAndAFailedInstallIsSaidBeforeTheEnd) {
     Step(0, Status::downloading, Status::finished);
     const auto installs = installer->Installs();
     ASSERT_EQ(installs.size(), 2u);
-    EXPECT_EQ(installs[0], std::make_pair(std::string("S1B.SRPD"), std::string("/dl/stored-S1B.SRPD")));
+    EXPECT_EQ(installs[0],
+              std::make_pair(std::string("S1B.SRPD"), std::string("/dl/stored-S1B.SRPD")));
     const std::vector<Report> expected = {
         ErrorOf(4, {Orvane::eUNDEFINED_ERROR}),
         StatusOf(4, Orvane::DOWNLOAD_ENDED),
@@ -465,7 +467,8 @@ TEST_F(Adapter, OnlyFilesSentForAClusterAreTakenAndTheUpdateInstallsThem) {
     auto callbacks = downloads[0].callbacks;
     library->Fire([&] {
         callbacks.onProgress({300, 300});
-        callbacks.onTileDownloaded("S1B.SRPD", "S1B.SRPD", Library::eTileDownloadResult::downloaded);
+        callbacks.onTileDownloaded("S1B.SRPD", "S1B.SRPD",
+                                   Library::eTileDownloadResult::downloaded);
         callbacks.onCompleted(0, {1, 1, 0});
     });
     const std::vector<Report> after = {{"progress", 14, -1, {}, 300, 300},
@@ -488,7 +491,8 @@ TEST_F(Adapter, AFailedUpdateInstallKeepsTheFileAndIsSaid) {
     ASSERT_TRUE(adapter->Update(14));
     auto callbacks = library->FileDownloads().at(0).callbacks;
     library->Fire([&] {
-        callbacks.onTileDownloaded("S1B.SRPD", "S1B.SRPD", Library::eTileDownloadResult::downloaded);
+        callbacks.onTileDownloaded("S1B.SRPD", "S1B.SRPD",
+                                   Library::eTileDownloadResult::downloaded);
         callbacks.onCompleted(0, {1, 1, 0});
     });
     const std::vector<Report> expected = {ErrorOf(14, {Orvane::eUNDEFINED_ERROR}),

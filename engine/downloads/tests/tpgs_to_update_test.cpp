@@ -61,8 +61,8 @@ constexpr std::uint64_t kFlag16 = 0x40000;
 
 // The quad key (without tree letter) of the web-map tile of the point.
 std::string QuadKeyAt(double lat, double lon, int level) {
-    const auto semis = Orvane::Conversion::DegreeToSemicircles(static_cast<float>(lat),
-                                                               static_cast<float>(lon));
+    const auto semis =
+        Orvane::Conversion::DegreeToSemicircles(static_cast<float>(lat), static_cast<float>(lon));
     const std::uint32_t x =
         Velmarsh::Razurarez::Semicircles::OsmTile::LongitudeToTileXKey(semis.longitude, level);
     const std::uint32_t y =
@@ -173,8 +173,8 @@ TEST_F(Planner, OverlappingImagesGiveEachReplacingFileOnce) {
     // Two images of one place at two zooms, and the file of their zoom-6 tile.
     Install(".ap", {TileAt(11.0, 11.0, 7), TileAt(11.0, 11.0, 6)});
     const CoverageTileInfo file = File(1, QuadKeyAt(11.0, 11.0, 6), kFlag4);
-    library->ScriptCoverage(ScriptedTilesDataLibrary::CoverageScript{Library::eOpResult::success,
-                                                                     {file}});
+    library->ScriptCoverage(
+        ScriptedTilesDataLibrary::CoverageScript{Library::eOpResult::success, {file}});
     const auto list = Search(kContent4);
     EXPECT_EQ(list.result, 0);
     ASSERT_EQ(list.tiles.size(), 1u);
@@ -230,9 +230,8 @@ TEST_F(Planner, AbortWhileAFetchIsOutstandingAnswersAbortedAtOnce) {
     Install(".ap", {TileAt(11.0, 11.0, 7)});
     library->ScriptCoverage(std::nullopt);  // the library never answers
     auto answer = std::make_shared<std::promise<int>>();
-    planner->GetNewTpgsFromOld(kContent4, [answer](TPGsToUpdate::ReturnedList list) {
-        answer->set_value(list.result);
-    });
+    planner->GetNewTpgsFromOld(
+        kContent4, [answer](TPGsToUpdate::ReturnedList list) { answer->set_value(list.result); });
     ASSERT_TRUE(testsupport::Eventually([&] { return library->Fetches().size() == 1; }));
     planner->Abort();
     EXPECT_EQ(answer->get_future().get(), 2);
