@@ -399,6 +399,15 @@ TEST_F(Adapter, ACheckWithoutInstalledFilesReportsOnTheOverlayAnswer) {
     EXPECT_EQ(listener.Size(), 0u);
 }
 
+TEST_F(Adapter, AnOverlayOnlyCheckAsksNoClusterAndReportsOnTheOverlayAnswer) {
+    installer->SetInstalled({{1, "S1B.SRPD", 0}});
+    adapter->CheckSpslUpdates(10);
+    WaitForReports(1);
+    EXPECT_TRUE(library->Checks().empty());
+    const std::vector<Report> expected = {{"updates", 10, -1, {}, 0, 0}};
+    EXPECT_EQ(listener.Take(), expected);
+}
+
 TEST_F(Adapter, InstalledFilesAreCheckedInZoom6Clusters) {
     // S1B and S1C are level-2 keys of two tiles whose centres lie in two
     // zoom-6 tiles; the names without a key share a cluster of their own.
