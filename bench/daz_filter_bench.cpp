@@ -44,9 +44,7 @@ constexpr int kInstalled = 10000;
 class CoveringInstaller final : public Orvane::TilesDataInstaller {
 public:
     explicit CoveringInstaller(std::vector<OrvGeoRect> covers) : mCovers(std::move(covers)) {}
-    std::vector<OrvGeoRect> GetInstalledExtents(int, const OrvGeoRect&) override {
-        return mCovers;
-    }
+    std::vector<OrvGeoRect> GetInstalledExtents(int, const OrvGeoRect&) override { return mCovers; }
     bool IsTileInstalled(unsigned int) const override { return false; }
 
 private:
@@ -124,7 +122,8 @@ void Ours_DazFilter(benchmark::State& state) {
     int covered = 0;
     for (auto _ : state) {
         covered = 0;
-        for (const DazDescriptor& image : f.images) covered += planner.IsTileToFilter(image) ? 1 : 0;
+        for (const DazDescriptor& image : f.images)
+            covered += planner.IsTileToFilter(image) ? 1 : 0;
         benchmark::DoNotOptimize(covered);
     }
     state.counters["covered"] = covered;
