@@ -73,7 +73,13 @@ TilesCoverage::CellKey TilesCoverage::GetTileIndex(const CoverageTileInfo& file)
     int32_t longitude = 0;
     if (box.south != kInvalidLatitude) {
         latitude = static_cast<int32_t>(box.south + ((int64_t{box.north} - box.south) >> 1));
-        longitude = static_cast<int32_t>(box.west + ((int64_t{box.east} - box.west) >> 1));
+        // A tile of the easternmost column ends at 180 degrees, which the
+        // 32-bit east edge holds as -180: measured eastward from the west
+        // edge, its centre stays inside it.
+        int64_t east = box.east;
+        if (east <= box.west) east += int64_t{1} << 32;
+        longitude =
+            static_cast<int32_t>(static_cast<uint32_t>(box.west + ((east - box.west) >> 1)));
     }
     return {OsmTile::LongitudeToTileXKey(longitude, kGridZoom),
             OsmTile::LatitudeToTileYKey(latitude, kGridZoom)};

@@ -89,6 +89,18 @@ TEST(TilesCoverage, AFileBelongsToTheCellOfItsCentreAndAKeylessOneToCell32_63) {
     EXPECT_TRUE(store.GetCoverageTileList(kAll, Cell(32, 63)).empty());
 }
 
+// The easternmost column's tiles end at 180 degrees, held as -180 in the
+// box: their centre is still inside them.
+TEST(TilesCoverage, FilesOfTheEasternmostColumnBelongToTheEasternmostCells) {
+    EXPECT_EQ(TilesCoverage::GetTileIndex(TileFile(1, 255, 30)), (TilesCoverage::CellKey{63, 7}));
+    EXPECT_EQ(TilesCoverage::GetTileIndex(File(2, tmtest::TileKeyName('C', 63, 3, 6, ".DAZ"))),
+              (TilesCoverage::CellKey{63, 3}));
+    EXPECT_EQ(TilesCoverage::GetTileIndex(File(3, tmtest::TileKeyName('C', 0, 0, 0, ".DAZ"))),
+              (TilesCoverage::CellKey{32, 32}));
+    EXPECT_EQ(TilesCoverage::GetTileIndex(File(4, tmtest::TileKeyName('C', 1, 0, 1, ".DAZ"))).first,
+              48u);
+}
+
 TEST(TilesCoverage, AnEmptyStoreSnapsTheBoxToTheCellsItTouches) {
     tmtest::InstalledSetCoverage store;
     const BoundingBox a = Cell(10, 20);

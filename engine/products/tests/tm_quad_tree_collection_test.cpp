@@ -114,7 +114,7 @@ TEST(QuadTreeCollection, AReleasedTileIsReplacedWithoutAReport) {
 TEST(QuadTreeCollection, ANameWithoutAKeyIsNotPlaced) {
     QuadTreeCollection trees;
     const auto tile = MakeTile(1, 1);
-    for (const char* name : {"Nxyz.NGS", "N", "N1234", "N2.NGS", ""}) {
+    for (const char* name : {"Nxyz.NGS", "N", "N2345", "N01234", "N2.NGS", ""}) {
         const Placed p = Add(trees, name, tile);
         EXPECT_FALSE(p.placed) << name;
         EXPECT_EQ(p.replaced, 0U) << name;
