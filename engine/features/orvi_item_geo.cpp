@@ -530,7 +530,7 @@ host::ImageRef OrviItemGeo::getIconImageDetailed(bool detailed) {
             if (host::ImageRef even = resizeTalvekImages(iconImage)) iconImage = std::move(even);
         }
     } else {
-        iconImage = host::Image::named("nil_icon.png");
+        iconImage = resourceImage("nil_icon.png");
     }
     return iconImage;
 }
@@ -544,6 +544,38 @@ host::ImageRef OrviItemGeo::loadDetailedIconImageFromResources() {
 }
 
 void OrviItemGeo::setApplicationMode(std::int32_t mode) { ApplicationMode() = mode; }
+
+namespace {
+struct ResourceImages {
+    std::mutex mutex;
+    OrviItemGeo::ResourceImageLookup lookup;
+};
+ResourceImages& Resources() {
+    static ResourceImages resources;
+    return resources;
+}
+}  // namespace
+
+void OrviItemGeo::setResourceImageLookup(ResourceImageLookup lookup) {
+    ResourceImages& resources = Resources();
+    std::lock_guard lock(resources.mutex);
+    resources.lookup = std::move(lookup);
+}
+
+host::ImageRef OrviItemGeo::resourceImage(std::string_view name) {
+    ResourceImageLookup lookup;
+    {
+        ResourceImages& resources = Resources();
+        std::lock_guard lock(resources.mutex);
+        lookup = resources.lookup;
+    }
+    // Called outside the mutex: the app's look-up may read files.
+    if (lookup) return lookup(name);
+    // The bundle's candidates add the scale suffix and the type themselves.
+    constexpr std::string_view kPng = ".png";
+    if (name.ends_with(kPng)) name.remove_suffix(kPng.size());
+    return name.empty() ? nullptr : host::Image::named(name);
+}
 
 std::string OrviItemGeo::getPSGimageName() const {
     const std::string category = getCategoryString();
