@@ -496,11 +496,12 @@ void OrviItemGeo::getIconFromTalvekDetailed(bool detailed) {
     if (drawn.width <= 0 || drawn.height <= 0 || drawn.pixels == nullptr) return;
     // The engine's premultiplied 32-bit words row by row, its rows padded
     // to `stride` words.
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(drawn.width) * drawn.height * 4);
+    const std::size_t rowBytes = static_cast<std::size_t>(drawn.width) * 4;
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(rowBytes * static_cast<std::size_t>(drawn.height));
     for (int row = 0; row < drawn.height; ++row) {
-        std::memcpy(bytes.data() + static_cast<std::size_t>(row) * drawn.width * 4,
-                    drawn.pixels + static_cast<std::size_t>(row) * drawn.stride * 4,
-                    static_cast<std::size_t>(drawn.width) * 4);
+        const std::uint8_t* from = drawn.pixels + static_cast<std::size_t>(row) * drawn.stride * 4;
+        bytes.insert(bytes.end(), from, from + rowBytes);
     }
     host::ImageRef icon =
         host::Image::fromPremultipliedARGB32(drawn.width, drawn.height, std::move(bytes), scale);
