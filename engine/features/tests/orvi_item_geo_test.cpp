@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -205,8 +206,9 @@ TEST(OrviItemGeo, ArchiveWritesTheKeysOfTheFeatureAndNoUrl) {
                             "ugcAdded", "ugcEdited", "search_distance", "uuid", "geoPointx"})
         EXPECT_EQ(fields.count(key), 1u) << key;
     for (const auto& [key, value] : fields) {
-        if (const std::string* text = value.AsString())
+        if (const std::string* text = value.AsString()) {
             EXPECT_EQ(text->find("port.qz2"), std::string::npos) << key;
+        }
     }
     // The name, category, id and community flag are read for the archive.
     EXPECT_EQ(*fields.at("featureId").AsInteger(), 258);
