@@ -6,6 +6,7 @@
 #include "app/shell/chart_view_controller_wrapper.h"
 #include "app/shell/units_sources.h"
 #include "app/shell/user_data_cleaner.h"
+#include "app/ui/app_images.h"
 #include "engine/account/orvi_account_hooks.h"
 #include "engine/api/map/orvi_global_context.h"
 #include "engine/api/map/orvi_map_manager.h"
@@ -51,6 +52,8 @@ public:
         // A change of user cleans the previous user's settings before
         // anyone hears of it.
         RegisterUserDataCleaner();
+        // A chart feature without a symbol shows the app's picture for it.
+        RegisterAppImagesWithEngine();
         Quenmar::start();
     }
     void setParameterValue(const host::SettingValue& value, std::string_view key) override {

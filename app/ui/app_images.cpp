@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 
+#include "engine/features/orvi_item_geo.h"
 #include "host/bundle/host_bundle.h"
 
 namespace brisel {
@@ -54,6 +55,10 @@ host::ImageRef AppImage(std::string_view name) {
     if (host::ImageRef shipped = host::Image::named(name)) return shipped;
     const std::shared_ptr<host::Bundle> bundle = CurrentBundle();
     return host::Image::named(name, bundle.get());
+}
+
+void RegisterAppImagesWithEngine() {
+    OrviItemGeo::setResourceImageLookup([](std::string_view name) { return AppImage(name); });
 }
 
 }  // namespace brisel

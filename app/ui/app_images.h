@@ -24,4 +24,9 @@ std::string AppImagesFolder();
 // lie elsewhere); an empty path goes back to the default.
 void SetAppImagesFolder(std::string folder);
 
+// Hands the engine's map items these pictures, for the ones they name
+// themselves (a chart feature without a symbol of its own shows
+// "nil_icon.png").
+void RegisterAppImagesWithEngine();
+
 }  // namespace brisel

@@ -13,6 +13,7 @@
 #include "engine/chartlib/reader/ch2_chart_info.h"
 #include "engine/chartlib/reader/ch2_map_directory.h"
 #include "engine/chartlib/reader/ch2_status.h"
+#include "engine/chartlib/reader/ch2_text_resource.h"
 #include "engine/chartregistry/orv_ap_check_file.h"
 #include "engine/chartregistry/orv_bp_context.h"
 #include "engine/chartregistry/orv_chart_cache_bridge.h"
@@ -399,7 +400,24 @@ void OrvChart::ReleaseSlotNoLock(OrvContext& context, int handle) {
     if (found != context.mSlots.end()) {
         OrvLoadedChart* chart = found->second->chart;
         path = chart->path;
+        int chartIds[kFileTypeCount];
+        for (int type = 0; type < kFileTypeCount; ++type)
+            chartIds[type] = found->second->ChartId(type);
         context.mSlots.erase(found);
+        // A chart id is given to another file once this one is closed: the
+        // texts read for it go with the context's last slot of it.
+        for (const int chartId : chartIds) {
+            if (chartId < 0) continue;
+            const bool stillHeld =
+                std::any_of(context.mSlots.begin(), context.mSlots.end(), [&](const auto& entry) {
+                    for (int type = 0; type < kFileTypeCount; ++type)
+                        if (entry.second->ChartId(type) == chartId) return true;
+                    return false;
+                });
+            if (stillHeld) continue;
+            for (auto it = context.mResources.begin(); it != context.mResources.end();)
+                it = it->first.first == chartId ? context.mResources.erase(it) : std::next(it);
+        }
         // Lists handed out may point into the released slot's directories.
         for (auto& list : context.mDirectoryLists) list.clear();
         // The file stays in the data set; with its last slot its files are

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <mutex>
 #include <new>
+#include <string>
 
 #include "engine/chartlib/aerial/ap_photo_index.h"
+#include "engine/chartlib/cache/ch2_cache.h"
+#include "engine/chartlib/reader/ch2_status.h"
+#include "engine/chartlib/reader/ch2_text_resource.h"
 #include "engine/chartlib/view/ch2_rect.h"
 #include "engine/chartregistry/orv_bp_context.h"
 #include "engine/chartregistry/orv_chart.h"
@@ -109,11 +113,61 @@ void OrvContext::InvalidateMap(int chartId, int fileType, int mapIndex) {
     }
 }
 
-ResourceContext2_tag* OrvContext::GetResourceContext(int /*chartId*/, const char* /*language*/) {
-    return nullptr;
+ResourceContext2_tag* OrvContext::GetResourceContext(int chartId, const char* language) {
+    if (chartId < 0) return nullptr;
+    std::string code = "EN";
+    if (language != nullptr && language[0] != '\0' && language[1] != '\0') code.assign(language, 2);
+    ResourceContext2_tag* resources = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(OrvChart::GetInstance().mMutex);
+        const bool held = std::any_of(mSlots.begin(), mSlots.end(), [&](const auto& entry) {
+            for (int type = 0; type < kFileTypeCount; ++type)
+                if (entry.second->ChartId(type) == chartId) return true;
+            return false;
+        });
+        if (!held) return nullptr;
+        std::unique_ptr<ResourceContext2_tag>& kept = mResources[{chartId, code}];
+        if (kept == nullptr) {
+            kept.reset(new (std::nothrow) ResourceContext2_tag);
+            if (kept == nullptr) {
+                mResources.erase({chartId, code});
+                return nullptr;
+            }
+            ctk2r_InitResourceContext(kept.get());
+            ch2_SetLanguage(code.data(), kept.get());
+        }
+        resources = kept.get();
+    }
+    // Loaded outside the registry's mutex: the read takes the read cache's
+    // lock, which a point walk of the drawer may already hold on this
+    // thread. Nothing is read when the context still holds this chart; the
+    // explanation loads the context it is handed for the chart of its map,
+    // which may have been another.
+    const uint32_t loaded = cache_lock_held_by_this_thread()
+                                ? ctk2r_LoadResourceContext(resources, chartId, nullptr)
+                                : ctk2r_LoadResourceContextWithLock(resources, chartId, nullptr);
+    // A full text index still answers the texts it indexed.
+    if (ch2_IsError(loaded)) {
+        std::lock_guard<std::mutex> guard(OrvChart::GetInstance().mMutex);
+        mResources.erase({chartId, code});
+        return nullptr;
+    }
+    return resources;
 }
 
-UNI::String OrvContext::GetResourceText(int /*chartId*/, int /*textId*/) { return UNI::String(); }
+UNI::String OrvContext::GetResourceText(int chartId, int textId) {
+    const ResourceContext2_tag* resources = GetResourceContext(chartId, "EN");
+    if (resources == nullptr || textId < 0) return UNI::String();
+    constexpr unsigned short kMaxTextBytes = 1024;
+    // One byte more: the library always keeps the last one free.
+    char buffer[kMaxTextBytes + 1] = {};
+    unsigned short length = sizeof buffer;
+    const uint32_t read = cache_lock_held_by_this_thread()
+                              ? ch2_GetUTF8ResourceText(textId, resources, buffer, &length)
+                              : ch2_GetUTF8ResourceTextWithLock(textId, resources, buffer, &length);
+    if (ch2_IsError(read) || length == 0) return UNI::String();
+    return UNI::String(buffer, std::min<unsigned short>(length, kMaxTextBytes));
+}
 
 void OrvContext::GetBpContextList(const ViewCorners_tag* corners, int /*level*/,
                                   std::vector<BpContextSlotT>& out) {

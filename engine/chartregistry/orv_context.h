@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/chartlib/reader/ch2_map_directory.h"
@@ -107,10 +109,14 @@ public:
     // an unknown chart id or an index outside the directory.
     void InvalidateMap(int chartId, int fileType, int mapIndex);
 
-    // The text resources of a chart. The chart library does not read
-    // language directories yet, so no chart has a resource context: null and
-    // the empty text.
+    // The text resources of a chart of the context (read-cache chart id)
+    // in a language (its two-letter code; null is English), loaded on first
+    // ask and kept until the context's last slot of that chart is released;
+    // null for a chart the context holds no slot of or whose resources
+    // cannot be read.
     ResourceContext2_tag* GetResourceContext(int chartId, const char* language);
+    // The UTF-8 text (at most 1024 bytes) of a resource id of the chart's
+    // English resources; empty when missing.
     UNI::String GetResourceText(int chartId, int textId);
 
     // The port-services slots of the context's charts (every slot that
@@ -143,6 +149,9 @@ private:
     std::map<int, std::unique_ptr<OrvChartSlot>> mSlots;  // by slot handle
     std::map<UNI::String, UNI::String> mImageryFolders;   // imagery layer name -> folder
     std::vector<MapDirectory2_tag> mDirectoryLists[kFileTypeCount];
+    // By chart id and language code; entries are made and dropped under the
+    // registry's mutex.
+    std::map<std::pair<int, std::string>, std::unique_ptr<ResourceContext2_tag>> mResources;
 };
 
 }  // namespace Orvane

@@ -414,8 +414,8 @@ void OrvDraw::DrawLayers(int fileType, uint8_t* flags) {
         try {
             PL_DRAW_FLAGS drawFlags{};
             MapContext2_tag* map = mContext.GetMapContext();
-            // The registry reads no language directories yet, so a chart may
-            // have no resource context: its layers draw without texts.
+            // A chart without text resources has no resource context: its
+            // layers draw without texts.
             ResourceContext2_tag* resources = mContext.GetResourceContext(
                 OrvChart::GetInstance().GetChartId(chartKey), language.c_str());
             bool first = true;

@@ -403,8 +403,8 @@ bool OrvDraw::RetrievePunctualDataPrivate(SPunctualData* out, int* count, Refres
                     filter(noSoundings ? PassFilter::kActivePointsNoSoundings
                                        : PassFilter::kActivePoints);
                 }
-                // The registry may know no language folder of the chart: its
-                // features are then collected without resource texts.
+                // A chart without text resources has no resource context:
+                // its features are then collected without those texts.
                 ResourceContext2_tag* resources =
                     mContext.GetResourceContext(chartId, language.c_str());
                 c.groupOpen = false;

@@ -395,9 +395,8 @@ bool OrvDraw::QuickInfoPass(QuickSearch& search, int pass) {
         if (map == nullptr) continue;
         const int chartId = map->map.chartId;
         try {
-            // The registry reads no language directories yet, so a map may
-            // have no resource context: it is searched without its texts,
-            // as it is drawn without them.
+            // A chart without text resources has no resource context: its
+            // map is searched without texts, as it is drawn without them.
             ResourceContext2_tag* resources =
                 mContext.GetResourceContext(chartId, search.language.c_str());
             bool meets = false;

@@ -163,6 +163,10 @@ bool OrvPortInfo::Initialize(const UNI::String& url) {
         const UNI::String file = address.GetFileName();
         const int fileType = OrvChart::FileTypeFromFileName(file);
         if (fileType != kFileTypeTile && fileType != kFileTypeBp2) return false;
+        // The address may come from community records or links: only a
+        // chart the registry knows, or one inside a registered chart folder,
+        // is opened.
+        if (!OrvChart::GetInstance().IsChartFileAllowed(file)) return false;
         const bool sameFile =
             mSlot >= 0 && OrvFeatureURL(UNI::String(GetUrl())).GetFileName() == file;
         if (!sameFile) {

@@ -146,14 +146,18 @@ int ExplanationDepthUnit() {
     return unit == 2 || unit == 3 ? unit : 1;
 }
 
-// The explanation context of a chart: the texts may be absent (the
-// registry reads no language directories yet), in which case objects are
-// explained without them, as they are drawn.
+// The explanation context of a chart: the texts may be absent (a chart
+// without text resources), in which case objects are explained without
+// them, as they are drawn.
 PltkChartCtx ChartContext(OrvContext& context, int chartHandle, const std::string& language,
                           int depthUnit) {
     PltkChartCtx ctx;
     ctx.map = context.GetMapContext();
-    if (ctx.map != nullptr) ctx.map->record.pos.chartId = static_cast<uint32_t>(chartHandle);
+    if (ctx.map != nullptr) {
+        ctx.map->record.pos.chartId = static_cast<uint32_t>(chartHandle);
+        // The explanation reads the chart's texts (names) by the map's chart.
+        ctx.map->map.chartId = static_cast<uint16_t>(chartHandle);
+    }
     ctx.resource = context.GetResourceContext(chartHandle, language.c_str());
     ctx.depthUnit = depthUnit;
     return ctx;
@@ -166,12 +170,14 @@ public:
     explicit MapContextKeeper(OrvContext& context) : mMap(context.GetMapContext()) {
         if (mMap == nullptr) return;
         mChartId = mMap->record.pos.chartId;
+        mMapChartId = mMap->map.chartId;
         mMapIndex = mMap->map.mapIndex;
         mLevel = mMap->chartView.chartLevel;
     }
     ~MapContextKeeper() {
         if (mMap == nullptr) return;
         mMap->record.pos.chartId = mChartId;
+        mMap->map.chartId = mMapChartId;
         mMap->map.mapIndex = mMapIndex;
         mMap->chartView.chartLevel = mLevel;
     }
@@ -181,6 +187,7 @@ public:
 private:
     MapContext2_tag* mMap;
     decltype(MapContext2_tag{}.record.pos.chartId) mChartId{};
+    decltype(MapContext2_tag{}.map.chartId) mMapChartId{};
     decltype(MapContext2_tag{}.map.mapIndex) mMapIndex{};
     decltype(MapContext2_tag{}.chartView.chartLevel) mLevel{};
 };

@@ -496,11 +496,12 @@ void OrviItemGeo::getIconFromTalvekDetailed(bool detailed) {
     if (drawn.width <= 0 || drawn.height <= 0 || drawn.pixels == nullptr) return;
     // The engine's premultiplied 32-bit words row by row, its rows padded
     // to `stride` words.
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(drawn.width) * drawn.height * 4);
+    const std::size_t rowBytes = static_cast<std::size_t>(drawn.width) * 4;
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(rowBytes * static_cast<std::size_t>(drawn.height));
     for (int row = 0; row < drawn.height; ++row) {
-        std::memcpy(bytes.data() + static_cast<std::size_t>(row) * drawn.width * 4,
-                    drawn.pixels + static_cast<std::size_t>(row) * drawn.stride * 4,
-                    static_cast<std::size_t>(drawn.width) * 4);
+        const std::uint8_t* from = drawn.pixels + static_cast<std::size_t>(row) * drawn.stride * 4;
+        bytes.insert(bytes.end(), from, from + rowBytes);
     }
     host::ImageRef icon =
         host::Image::fromPremultipliedARGB32(drawn.width, drawn.height, std::move(bytes), scale);
@@ -530,7 +531,7 @@ host::ImageRef OrviItemGeo::getIconImageDetailed(bool detailed) {
             if (host::ImageRef even = resizeTalvekImages(iconImage)) iconImage = std::move(even);
         }
     } else {
-        iconImage = host::Image::named("nil_icon.png");
+        iconImage = resourceImage("nil_icon.png");
     }
     return iconImage;
 }
@@ -544,6 +545,38 @@ host::ImageRef OrviItemGeo::loadDetailedIconImageFromResources() {
 }
 
 void OrviItemGeo::setApplicationMode(std::int32_t mode) { ApplicationMode() = mode; }
+
+namespace {
+struct ResourceImages {
+    std::mutex mutex;
+    OrviItemGeo::ResourceImageLookup lookup;
+};
+ResourceImages& Resources() {
+    static ResourceImages resources;
+    return resources;
+}
+}  // namespace
+
+void OrviItemGeo::setResourceImageLookup(ResourceImageLookup lookup) {
+    ResourceImages& resources = Resources();
+    std::lock_guard lock(resources.mutex);
+    resources.lookup = std::move(lookup);
+}
+
+host::ImageRef OrviItemGeo::resourceImage(std::string_view name) {
+    ResourceImageLookup lookup;
+    {
+        ResourceImages& resources = Resources();
+        std::lock_guard lock(resources.mutex);
+        lookup = resources.lookup;
+    }
+    // Called outside the mutex: the app's look-up may read files.
+    if (lookup) return lookup(name);
+    // The bundle's candidates add the scale suffix and the type themselves.
+    constexpr std::string_view kPng = ".png";
+    if (name.ends_with(kPng)) name.remove_suffix(kPng.size());
+    return name.empty() ? nullptr : host::Image::named(name);
+}
 
 std::string OrviItemGeo::getPSGimageName() const {
     const std::string category = getCategoryString();

@@ -13,9 +13,11 @@
 // it before any item's own lock, never while holding one.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "engine/features/orvi_item.h"
 
@@ -123,6 +125,13 @@ public:
     std::string getPSGimageName() const;
     // The app's "applicationMode" as the item reads it (the facade sets it).
     static void setApplicationMode(std::int32_t mode);
+    // The app's picture of a resource name ("nil_icon.png"). The app says
+    // where its pictures lie by installing its look-up at start (safe from
+    // any thread); until then, or with none, the main bundle's picture of
+    // the name, its ".png" dropped.
+    using ResourceImageLookup = std::function<host::ImageRef(std::string_view name)>;
+    static void setResourceImageLookup(ResourceImageLookup lookup);
+    static host::ImageRef resourceImage(std::string_view name);
 
     std::shared_ptr<Orvane::FeatureDataProvider> featureDataProvider() const;
     void setFeatureDataProvider(std::shared_ptr<Orvane::FeatureDataProvider> provider);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/ui/stand_in_images.h"
+#include "engine/features/orvi_item_geo.h"
 #include "host/graphics/host_image.h"
 
 namespace {
@@ -55,7 +56,7 @@ const Named kPictures[] = {
     {"map_marker_flag", 24, 34}, {"map_marker_shared", 24, 34}, {"map_marker_anchor", 26, 26},
     {"map_marker_fish", 26, 26}, {"map_marker_danger", 26, 26}, {"map_marker_fuel", 26, 26},
     {"map_marker_diving", 26, 26}, {"map_photo", 26, 22}, {"map_video", 26, 22},
-    {"pinPurple", 48, 68}, {"pinattach.png", 48, 68},
+    {"pinPurple", 48, 68}, {"pinattach.png", 48, 68}, {"nil_icon.png", 24, 24},
     {"blueRing.png", 100, 100}, {"greenRing.png", 100, 100}, {"redRing.png", 100, 100},
     // table rows, dialog cells and progress bars
     {"button_settings_white_balloon", 30, 30}, {"orange_check_20", 20, 20}, {"backgroundCell", 12, 12},
@@ -141,6 +142,23 @@ TEST_F(AppImages, EveryNamedPictureIsArtworkAtEachScale) {
                 << "a dot: " << ink.coveredWidth << " x " << ink.coveredHeight;
         }
     }
+}
+
+// A chart feature without a symbol of its own (a saved item whose feature
+// is gone from the charts) shows the app's nil icon, the artwork itself.
+TEST_F(AppImages, ChartFeatureWithoutSymbolShowsTheNilIcon) {
+    struct Unregister {
+        ~Unregister() { OrviItemGeo::setResourceImageLookup(nullptr); }
+    } unregister;
+    brisel::RegisterAppImagesWithEngine();
+    OrviItemGeo item;
+    const host::ImageRef icon = item.loadIconImageFromResources();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_DOUBLE_EQ(icon->size().width, 24);
+    EXPECT_DOUBLE_EQ(icon->size().height, 24);
+    const host::ImageRef artwork = AppImage("nil_icon");
+    ASSERT_NE(artwork, nullptr);
+    EXPECT_EQ(icon->pixels(), artwork->pixels());
 }
 
 // A screen's look-up takes the artwork and never draws its stand-in; a name

@@ -311,7 +311,13 @@ void gf_HorLine(GR_CONTEXT* ctx, int32_t x, int32_t row, int32_t n) {
         return;
     }
     ApplyMasked(&words[wa], rep, firstMask, ctx->gMode);
-    for (int32_t w = wa + 1; w < wb; ++w) ApplyMasked(&words[w], rep, ~0u, ctx->gMode);
+    // Whole words of a copy take the colour as they are: one fill, not a
+    // mode switch a word (canvases are cleared this way).
+    if (ctx->gMode == GR_MODE_COPY) {
+        std::fill(words + wa + 1, words + wb, rep);
+    } else {
+        for (int32_t w = wa + 1; w < wb; ++w) ApplyMasked(&words[w], rep, ~0u, ctx->gMode);
+    }
     ApplyMasked(&words[wb], rep, lastMask, ctx->gMode);
 }
 

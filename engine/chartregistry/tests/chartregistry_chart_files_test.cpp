@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "engine/chartlib/cache/ch2_cache.h"
+#include "engine/chartlib/reader/ch2_text_resource.h"
 #include "engine/chartregistry/orv_bp_context.h"
 #include "engine/chartregistry/orv_chart.h"
 #include "engine/chartregistry/orv_chart_cache_bridge.h"
 #include "engine/chartregistry/orv_context.h"
 #include "tests/support/temp_dir.h"
+#include "tools/chartwriter/attribute_writer.h"
 #include "tools/chartwriter/chart_writer.h"
 
 using Orvane::DataOrigin;
@@ -376,6 +378,47 @@ TEST_F(ChartFilesTest, ReadChartHeader_GivesCornersProductAndEditionOfChartsOnly
 
     EXPECT_FALSE(OrvChart::ReadChartHeader(Bytes("plain.qz2", std::string(300, 'z')), header));
     EXPECT_FALSE(OrvChart::ReadChartHeader(PathOf("none.qz2"), header));
+}
+
+// Names are resource texts of the chart: a context reads them while it holds
+// a slot of the chart, also from inside a walk that holds the read cache's
+// lock, and forgets them with its last slot of it.
+TEST_F(ChartFilesTest, GetResourceText_ReadsTheTextsOfAChartTheContextHolds) {
+    chartwriter::TextLanguage english{"EN", false, {}, {}};
+    english.records.push_back({{chartwriter::NarrowText(16, "Golden Gate 1")}, {}, {}});
+    ASSERT_TRUE(
+        chartwriter::WriteChartFile((dir / "names.qz2").string(),
+                                    chartwriter::WriteChartWithTexts(ChartOver(kHome), {english})));
+    OrvContext context, walking, stranger;
+    const int slot =
+        registry.AddChart(context, PathOf("names.qz2"), 1, DataOrigin::Installed, false);
+    ASSERT_GE(slot, 0);
+    const int chartId = registry.GetChartHandle(context, slot, Orvane::kFileTypeChart);
+    ASSERT_GE(chartId, 0);
+    EXPECT_EQ(context.GetResourceText(chartId, 16).toUtf8(), "Golden Gate 1");
+    EXPECT_TRUE(context.GetResourceText(chartId, 17).empty());
+    EXPECT_TRUE(context.GetResourceText(chartId, -1).empty());
+    // Loaded once and kept; English when no language is named.
+    ResourceContext2_tag* resources = context.GetResourceContext(chartId, "EN");
+    ASSERT_NE(resources, nullptr);
+    EXPECT_EQ(context.GetResourceContext(chartId, nullptr), resources);
+
+    // A walk of the drawer reads names inside the lock it holds.
+    const int walkingSlot =
+        registry.AddChart(walking, PathOf("names.qz2"), 1, DataOrigin::Installed, false);
+    ASSERT_GE(walkingSlot, 0);
+    {
+        ChartCacheLock lock(ch2_ChartCache());
+        EXPECT_EQ(walking.GetResourceText(chartId, 16).toUtf8(), "Golden Gate 1");
+    }
+
+    // No slot of the chart, no texts.
+    EXPECT_EQ(stranger.GetResourceContext(chartId, "EN"), nullptr);
+    EXPECT_TRUE(stranger.GetResourceText(chartId, 16).empty());
+    registry.ReleaseChart(context, slot);
+    EXPECT_EQ(context.GetResourceContext(chartId, "EN"), nullptr);
+    EXPECT_TRUE(context.GetResourceText(chartId, 16).empty());
+    EXPECT_EQ(walking.GetResourceText(chartId, 16).toUtf8(), "Golden Gate 1");
 }
 
 TEST(ChartRegistryNames, FileTypeFromFileName_ByExtension) {

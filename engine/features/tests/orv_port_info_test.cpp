@@ -15,6 +15,7 @@
 #include "engine/chartregistry/orv_chart.h"
 #include "engine/chartregistry/tests/support/orv_chart_cache_test_hooks.h"
 #include "engine/features/orv_bp_catalog.h"
+#include "engine/features/orv_feature_detailed_info.h"
 #include "engine/features/orv_feature_url.h"
 #include "engine/foundation/settings/orv_global_settings.h"
 #include "tests/support/temp_dir.h"
@@ -179,6 +180,32 @@ protected:
     testsupport::TempDir tmp_;
     DepthUnit unit_ = DepthUnit::Meters;
 };
+
+TEST_F(PortInfoTest, OpensOnlyPortFilesTheRegistryKnows) {
+    // Port addresses come from community records and links too: a file
+    // outside every registered folder is not opened, nor one reached by
+    // climbing out of a registered one.
+    OrvChart& registry = OrvChart::GetInstance();
+    ASSERT_TRUE(registry.RemoveChartFolder(UNI::String(tmp_.path().string())));
+    OrvPortInfo outside;
+    EXPECT_FALSE(outside.Initialize(Url(1)));
+    testsupport::TempDir other;
+    ASSERT_TRUE(registry.AddChartFolder(UNI::String(other.path().string())));
+    const std::string climbing =
+        other.path().string() + "/../" + tmp_.path().filename().string() + "/ports.bp2";
+    OrvPortInfo escaped;
+    EXPECT_FALSE(escaped.Initialize(
+        Orvane::OrvFeatureURL(UNI::String(climbing), OrvFeatureInfo::PORT_ID, 1).Serialize()));
+    std::unique_ptr<OrvFeatureDetailedInfo> details(
+        OrvFeatureDetailedInfo::CreateDetailedInfo(Url(1)));
+    EXPECT_EQ(details, nullptr);
+    EXPECT_TRUE(registry.GetCallsForTests().empty());
+
+    ASSERT_TRUE(registry.AddChartFolder(UNI::String(tmp_.path().string())));
+    OrvPortInfo inside;
+    EXPECT_TRUE(inside.Initialize(Url(1)));
+    EXPECT_EQ(inside.GetName(), "Harbour One");
+}
 
 TEST_F(PortInfoTest, NamePositionAndIcon) {
     auto port = Open(1);

@@ -1,23 +1,34 @@
 // Chart features as map items: values read from the record and kept,
 // positions and icon offsets, equality, archiving, copying, icons' even
-// sides and the shared item lock.
+// sides, the shared item lock, and whether the user may be guided to a
+// feature, asked of the details of real chart and port data.
 
 #include "engine/features/orvi_item_geo.h"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
+#include "engine/chartregistry/orv_chart.h"
+#include "engine/chartregistry/tests/support/orv_chart_cache_test_hooks.h"
 #include "engine/features/orv_feature_detailed_info.h"
 #include "engine/features/orv_feature_info.h"
+#include "engine/features/orv_feature_url.h"
 #include "engine/features/orvi_features_services.h"
+#include "engine/features/tests/support/feature_chart_fixture.h"
 #include "engine/portrayal/pltk_legend.h"
 #include "host/archive/host_archive_value.h"
 #include "host/archive/host_archiver.h"
+#include "host/graphics/host_image.h"
+#include "tests/support/temp_dir.h"
+#include "tools/chartwriter/chart_writer.h"
+#include "tools/chartwriter/port_writer.h"
 
 namespace {
 
@@ -195,8 +206,9 @@ TEST(OrviItemGeo, ArchiveWritesTheKeysOfTheFeatureAndNoUrl) {
                             "ugcAdded", "ugcEdited", "search_distance", "uuid", "geoPointx"})
         EXPECT_EQ(fields.count(key), 1u) << key;
     for (const auto& [key, value] : fields) {
-        if (const std::string* text = value.AsString())
+        if (const std::string* text = value.AsString()) {
             EXPECT_EQ(text->find("port.qz2"), std::string::npos) << key;
+        }
     }
     // The name, category, id and community flag are read for the archive.
     EXPECT_EQ(*fields.at("featureId").AsInteger(), 258);
@@ -397,6 +409,35 @@ TEST(OrviItemGeo, IconsAreDrawnOncePerKindWithEvenSides) {
     EXPECT_EQ(plain.getIconState(), OrviItemGeo::kIconNone);
 }
 
+TEST(OrviItemGeo, WithoutAnIconTheAppsNilIconStandsIn) {
+    // The app's look-up is asked for the resource by its name.
+    const host::ImageRef nil =
+        host::Image::fromRGBA(2, 2, std::vector<std::uint8_t>(16, 0xff), 1.0);
+    std::vector<std::string> asked;
+    struct Uninstall {
+        ~Uninstall() { OrviItemGeo::setResourceImageLookup(nullptr); }
+    } uninstall;
+    OrviItemGeo::setResourceImageLookup([&](std::string_view name) {
+        asked.emplace_back(name);
+        return nil;
+    });
+    OrviItemGeo recordless;  // a serialised item whose record was not found again
+    EXPECT_EQ(recordless.getIconImageDetailed(false), nil);
+    EXPECT_EQ(recordless.loadIconImageFromResources(), nil);
+    // A record without a legend draws nothing either.
+    OrviItemGeo plain(PortRecord(1, 1));
+    EXPECT_EQ(plain.getIconImageDetailed(true), nil);
+    ASSERT_FALSE(asked.empty());
+    for (const std::string& name : asked) EXPECT_EQ(name, "nil_icon.png");
+
+    // Without the app's look-up the main bundle is asked, which ships no
+    // picture of that name here.
+    OrviItemGeo::setResourceImageLookup(nullptr);
+    OrviItemGeo bare;
+    EXPECT_EQ(bare.getIconImageDetailed(false), nullptr);
+    EXPECT_EQ(OrviItemGeo::resourceImage(".png"), nullptr);
+}
+
 TEST(OrviItemGeo, IconStateTellsTheLoadedKind) {
     OrviItemGeo item;
     EXPECT_FALSE(item.verifyIconState(false));
@@ -461,6 +502,144 @@ TEST(OrviItemGeo, ItemsAreReadOnSeveralThreads) {
         });
     }
     for (auto& reader : readers) reader.join();
+}
+
+// ---- go-to, from the details of real data
+
+// A port-services table with a port and a lake (codes 1 and 2) and the
+// feature chart with its buoy, in a folder the registry knows.
+class ItemGoToTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(StartFreshChartCacheForTests()); }
+    static void TearDownTestSuite() { StopChartCacheForTests(); }
+
+    void SetUp() override {
+        Orvane::OrvChart::GetInstance().ClearForTests();
+        WritePorts(tmp_);
+        chartPath_ = (tmp_.path() / "features.qz2").string();
+        chartwriter::ChartSpec spec = featurefixture::FeatureChart();
+        ASSERT_TRUE(
+            chartwriter::WriteChartFile(chartPath_, chartwriter::WriteChart(spec, &layout_)));
+        for (std::size_t i = 0; i < spec.maps[0].layers.size(); ++i)
+            if (spec.maps[0].layers[i].code == featurefixture::kNavaidLayer) navaids_ = i;
+        ASSERT_TRUE(
+            Orvane::OrvChart::GetInstance().AddChartFolder(UNI::String(tmp_.path().string())));
+    }
+    void TearDown() override { Orvane::OrvChart::GetInstance().ClearForTests(); }
+
+    static void WritePorts(const testsupport::TempDir& folder) {
+        chartwriter::BPTableSpec spec;
+        chartwriter::BPPort port;
+        port.name = "Harbour One";
+        port.x = 1000;
+        port.y = 2000;
+        chartwriter::BPPort lake;
+        lake.name = "Still Lake";
+        lake.x = 4000;
+        lake.y = 4000;
+        lake.flags = 0x120 | 0x10;
+        spec.ports = {port, lake};
+        ASSERT_TRUE(chartwriter::WriteChartFile((folder.path() / "ports.bp2").string(),
+                                                chartwriter::WriteBP2File(spec)));
+    }
+    // A record as quick info gives it: name, category and URL.
+    static std::unique_ptr<OrvFeatureInfo> Record(const std::string& url, std::int32_t category) {
+        auto record = std::make_unique<OrvFeatureInfo>();
+        record->SetName("feature");
+        record->SetCategoryID(category);
+        record->SetUrl(url);
+        return record;
+    }
+    static std::string PortUrl(const testsupport::TempDir& folder, std::int32_t category,
+                               std::int32_t code) {
+        return Orvane::OrvFeatureURL(UNI::String((folder.path() / "ports.bp2").string()), category,
+                                     code)
+            .Text();
+    }
+    std::string BuoyUrl() const {
+        const chartwriter::LayerLayout& layer = layout_.maps[0].layers[navaids_];
+        return Orvane::OrvXF2URL(UNI::String(chartPath_), featurefixture::kBOYLAT,
+                                 featurefixture::kNavaidLayer, 0, layer.offset,
+                                 layer.features[0].offset, 0)
+            .Text();
+    }
+    static std::vector<Orvane::OrvChart::CallForTests> CallsSince(std::size_t first) {
+        auto calls = Orvane::OrvChart::GetInstance().GetCallsForTests();
+        calls.erase(calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(first));
+        return calls;
+    }
+
+    testsupport::TempDir tmp_;
+    std::string chartPath_;
+    chartwriter::ChartLayout layout_;
+    std::size_t navaids_ = 0;
+};
+
+TEST_F(ItemGoToTest, AnswerComesFromTheDetailsWhichCloseTheirChartAgain) {
+    struct Case {
+        const char* what;
+        std::string url;
+        std::int32_t category;
+        std::int32_t answer;
+    };
+    const Case kCases[] = {
+        {"port", PortUrl(tmp_, OrvFeatureInfo::PORT_ID, 1), OrvFeatureInfo::PORT_ID,
+         OrviItemGeo::kGoToAllowed},
+        {"marina", PortUrl(tmp_, OrvFeatureInfo::MARINA_ID, 1), OrvFeatureInfo::MARINA_ID,
+         OrviItemGeo::kGoToAllowed},
+        {"lake", PortUrl(tmp_, OrvFeatureInfo::LAKE_ID, 2), OrvFeatureInfo::LAKE_ID,
+         OrviItemGeo::kGoToNotAllowed},
+        {"buoy", BuoyUrl(), featurefixture::kBOYLAT, OrviItemGeo::kGoToNotAllowed},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        const OrviItemGeo item(Record(c.url, c.category));
+        const std::size_t before = Orvane::OrvChart::GetInstance().GetCallsForTests().size();
+        EXPECT_EQ(item.goToInfo(), c.answer);
+        // The details opened the chart in a slot of their own and released
+        // it when they were cleared; the record stays.
+        const auto calls = CallsSince(before);
+        ASSERT_GE(calls.size(), 2u);
+        EXPECT_EQ(calls.front().kind, Orvane::OrvChart::CallForTests::Add);
+        EXPECT_GE(calls.front().handle, 0);
+        EXPECT_EQ(calls.back().kind, Orvane::OrvChart::CallForTests::Release);
+        EXPECT_EQ(calls.back().context, calls.front().context);
+        ASSERT_NE(item.featureDataProvider()->GetFeatureInfo(), nullptr);
+        EXPECT_EQ(item.featureDataProvider()->GetFeatureInfo()->GetUrl(), c.url);
+
+        // Known now: asked again, nothing is opened.
+        const std::size_t known = Orvane::OrvChart::GetInstance().GetCallsForTests().size();
+        EXPECT_EQ(item.goToInfo(), c.answer);
+        EXPECT_EQ(Orvane::OrvChart::GetInstance().GetCallsForTests().size(), known);
+
+        // A copy shares the record but finds the answer out for itself.
+        const auto copied = std::dynamic_pointer_cast<OrviItemGeo>(item.copy());
+        ASSERT_NE(copied, nullptr);
+        EXPECT_EQ(copied->goToInfo(), c.answer);
+        EXPECT_GT(Orvane::OrvChart::GetInstance().GetCallsForTests().size(), known);
+    }
+}
+
+TEST_F(ItemGoToTest, UnreadableDetailsLeaveItUnknownAndItIsAskedAgain) {
+    // Ports of a folder the registry does not know: no chart opens.
+    testsupport::TempDir elsewhere;
+    WritePorts(elsewhere);
+    const OrviItemGeo item(
+        Record(PortUrl(elsewhere, OrvFeatureInfo::PORT_ID, 1), OrvFeatureInfo::PORT_ID));
+    EXPECT_EQ(item.goToInfo(), OrviItemGeo::kGoToUnknown);
+    EXPECT_EQ(item.goToInfo(), OrviItemGeo::kGoToUnknown);
+    for (const auto& call : Orvane::OrvChart::GetInstance().GetCallsForTests())
+        EXPECT_FALSE(call.kind == Orvane::OrvChart::CallForTests::Add && call.handle >= 0);
+
+    // Once the folder is registered the next ask reads the details.
+    ASSERT_TRUE(
+        Orvane::OrvChart::GetInstance().AddChartFolder(UNI::String(elsewhere.path().string())));
+    EXPECT_EQ(item.goToInfo(), OrviItemGeo::kGoToAllowed);
+
+    // A port whose code the table does not hold has no details either.
+    const OrviItemGeo missing(
+        Record(PortUrl(tmp_, OrvFeatureInfo::PORT_ID, 9), OrvFeatureInfo::PORT_ID));
+    EXPECT_EQ(missing.goToInfo(), OrviItemGeo::kGoToUnknown);
 }
 
 }  // namespace

@@ -65,15 +65,27 @@ template <typename T>
 bool CropToKeyBox(Image& image, T key) {
     if (!image.pixels || image.width < 1 || image.height < 1) return false;
     int left = image.width, right = -1, top = image.height, bottom = -1;
+    // Icons are drawn on canvases much larger than themselves: whole rows
+    // of key are told by one comparison with a row of key, and in the
+    // others only the runs of key at both ends are walked.
+    const size_t rowBytes = size_t(image.width) * sizeof(T);
+    std::vector<uint8_t> keyRow(rowBytes);
+    for (int x = 0; x < image.width; ++x)
+        std::memcpy(&keyRow[size_t(x) * sizeof(T)], &key, sizeof(T));
+    const auto isKey = [&](const uint8_t* row, int x) {
+        return LoadUnit<T>(row + size_t(x) * sizeof(T)) == key;
+    };
     for (int y = 0; y < image.height; ++y) {
         const uint8_t* row = RowAt(image, y);
-        for (int x = 0; x < image.width; ++x) {
-            if (LoadUnit<T>(row + size_t(x) * sizeof(T)) == key) continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
-        }
+        if (std::memcmp(row, keyRow.data(), rowBytes) == 0) continue;
+        int first = 0;
+        while (isKey(row, first)) ++first;
+        int last = image.width - 1;
+        while (isKey(row, last)) --last;
+        left = std::min(left, first);
+        right = std::max(right, last);
+        top = std::min(top, y);
+        bottom = y;
     }
     if (right < 0) return false;
     const int w = right - left + 1;

@@ -5,9 +5,9 @@
 // soundings, a depth contour in fathoms in two segments that share an end,
 // and a chair lift and a belt conveyor. The chart library's attribute lists
 // hold no trail or service attributes for road edges and points of
-// interest, so a chart cannot carry those; names are indices of the chart's
-// text resources, which the registry does not read yet, so the objects here
-// are nameless and take their names from community records.
+// interest, so a chart cannot carry those. The objects here carry no names
+// (the chart has no text resources): the tests give them names through
+// community records; named chart objects are read from the demo chart set.
 // Positions are map pixels of the search map (200 m each).
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "engine/mapdb/image/image.h"
@@ -122,6 +123,46 @@ TEST(DazImageOpsCrop, CropByColor_KeepsTheBoxOfOtherPixels) {
         }
         EXPECT_EQ(image.capacity, image.size);
         EXPECT_TRUE(image.ownsPixels);
+    }
+}
+
+TEST(DazImageOpsCrop, CropByColor_BoxReachesTheEdgesAndSpansTheRows) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> marks;  // (x, y) on a 7 x 5 image
+        int x, y, width, height;                 // the box that stays
+    };
+    const Case kCases[] = {
+        {"both ends of one row", {{0, 2}, {6, 2}}, 0, 2, 7, 1},
+        {"opposite corners", {{0, 0}, {6, 4}}, 0, 0, 7, 5},
+        {"one pixel at the last column", {{6, 1}}, 6, 1, 1, 1},
+        {"a column at the first", {{0, 1}, {0, 2}, {0, 3}}, 0, 1, 1, 3},
+        {"left end from a later row", {{3, 0}, {1, 4}}, 1, 0, 3, 5},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        Image image = Empty(7, 5, PixelFormat::Argb8888);
+        const Color key(0xFF000000u);
+        image.Fill(key);
+        Image marked = Empty(7, 5, PixelFormat::Argb8888);
+        marked.Fill(key);
+        for (const auto& [x, y] : c.marks) {
+            PutPixel<uint32_t>(image, x, y,
+                               Color(0xFF000000u + 1u + uint32_t(x) + 10u * uint32_t(y)));
+            PutPixel<uint32_t>(marked, x, y,
+                               Color(0xFF000000u + 1u + uint32_t(x) + 10u * uint32_t(y)));
+        }
+        ASSERT_TRUE(image.CropByColor(key));
+        EXPECT_EQ(image.width, c.width);
+        EXPECT_EQ(image.height, c.height);
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                Color got, want;
+                GetPixel<uint32_t>(image, x, y, got);
+                GetPixel<uint32_t>(marked, c.x + x, c.y + y, want);
+                EXPECT_EQ(got, want) << x << ", " << y;
+            }
+        }
     }
 }
 
