@@ -120,8 +120,8 @@ public:
 
     class OverlayCoverageUpdater;
 
-    // `coverage` may be null. `apDownloader` null: the layer has no
-    // aerial-photo phase, its packages count as up to date.
+    // `coverage` may be null. `apDownloader` null: the layer's own
+    // aerial-photo downloader (OrvAPDownloader) against the overlay service.
     OrvDAZDownloader(ITilesDataDownloaderListener& listener,
                      OrvTilesManager::NETWORK_INTERNAL_MODULE module, const UNI::String& layer,
                      std::shared_ptr<OverlayCoverage> coverage,
