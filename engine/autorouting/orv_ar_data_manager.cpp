@@ -77,8 +77,7 @@ int OrvARDataManager::InstallPRoute(const UNI::String& path, const Velmarsh::UTL
     return Current()->InstallPRoute(path, date, dataSet);
 }
 
-bool OrvARDataManager::IsProuteInCache(const UNI::String& fileName,
-                                       Velmarsh::UTL::DateTime& date,
+bool OrvARDataManager::IsProuteInCache(const UNI::String& fileName, Velmarsh::UTL::DateTime& date,
                                        const UNI::String& dataSet) {
     if (NetworkNameOf(fileName).empty()) return false;
     return Current()->IsProuteInCache(fileName, date, dataSet);

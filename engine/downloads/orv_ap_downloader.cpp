@@ -61,9 +61,7 @@ std::string StringOf(const Json::Value& value) {
 
 // The service sends corners as JSON numbers; they are kept at the float
 // precision the overlay data set stores.
-float FloatOf(const Json::Value& value) {
-    return value.isNumeric() ? value.asFloat() : 0.0f;
-}
+float FloatOf(const Json::Value& value) { return value.isNumeric() ? value.asFloat() : 0.0f; }
 
 // A decimal integer at the start of the text, as strtol reads it, clamped
 // to int.
@@ -198,8 +196,8 @@ std::int32_t OrvAPDownloader::ExecuteIndexesRequest(const std::vector<UNI::Strin
     return mNetworkManager->Execute(request, mNextIdentifier++);
 }
 
-std::int32_t OrvAPDownloader::RequestAPDownload(const APDownloadRequest_t& request,
-                                                std::int32_t id, bool retry) {
+std::int32_t OrvAPDownloader::RequestAPDownload(const APDownloadRequest_t& request, std::int32_t id,
+                                                bool retry) {
     auto* pool = new OrvNetworkRequestsPool();
     pool->RegisterConnectionDoneCallback(this, &DownloadConnectionDoneCb);
     pool->RegisterConnectionFailCallback(this, &DownloadConnectionFailCb);
@@ -259,8 +257,7 @@ void OrvAPDownloader::CleanForRequestEnd(std::int32_t id) {
     mAnswers.erase(id);
 }
 
-bool OrvAPDownloader::FindResourceInDownloadQueue(std::int32_t id, int index,
-                                                  OverlayInfo& photo) {
+bool OrvAPDownloader::FindResourceInDownloadQueue(std::int32_t id, int index, OverlayInfo& photo) {
     const auto& photos = mRequests[id].photos;
     const auto found = photos.find(index);
     if (found == photos.end()) return false;
@@ -327,8 +324,7 @@ void OrvAPDownloader::ParseReceivedDescriptionForCoverage(const std::string& ans
 
 // --- Answers --------------------------------------------------------------
 
-bool OrvAPDownloader::ParseIndexes(const std::string& answer,
-                                   std::vector<DescribedPhoto>& photos) {
+bool OrvAPDownloader::ParseIndexes(const std::string& answer, std::vector<DescribedPhoto>& photos) {
     Json::CharReaderBuilder builder;
     builder["collectComments"] = false;
     // The answers are two levels deep; deeper nesting would only spend the
@@ -577,7 +573,8 @@ void OrvAPDownloader::CompletePhotoDownload(const OrvRequestRecord& record, Repo
     } else if (record.mFilesDone >= record.mFilesCount) {
         reports.statuses.push_back(DOWNLOAD_ENDED);
     } else {
-        const bool retriesLeft = !record.IsRetryRequest() || record.mRetryCount < RETRY_MAX_ATTEMPTS;
+        const bool retriesLeft =
+            !record.IsRetryRequest() || record.mRetryCount < RETRY_MAX_ATTEMPTS;
         const auto request = mRequests.find(id);
         const bool photosLeft = request != mRequests.end() && !request->second.photos.empty();
         if (RETRY_MAX_ATTEMPTS > 0 && retriesLeft && photosLeft) {

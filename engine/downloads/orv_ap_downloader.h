@@ -126,8 +126,7 @@ private:
     // These run with mAPMutex held.
     bool MustPerformDescriptionRequest(const OrvGeoRect& area, std::vector<OverlayInfo>& photos);
     std::int32_t RequestAPsDescription(const std::vector<UNI::String>& regionCodes);
-    std::int32_t RequestAPDownload(const APDownloadRequest_t& request, std::int32_t id,
-                                   bool retry);
+    std::int32_t RequestAPDownload(const APDownloadRequest_t& request, std::int32_t id, bool retry);
     // The caller holds mRecordsMutex as well.
     std::int32_t ExecuteIndexesRequest(const std::vector<UNI::String>& regionCodes,
                                        OrvNetworkRequest*& request);

@@ -197,8 +197,8 @@ std::list<OrvARDataDownloader::OrvARresourceInfo> OrvARDataDownloader::SelectPRo
             if (!proute.mBoundingBox.Intersect(area)) continue;
         } else {
             int status = 0;
-            if (OrvTile::Check(Orvane::kTileChartData, UNI::String("T08"), proute.mBoundingBox, status,
-                               OrvRegionsDataSet::kAll) &&
+            if (OrvTile::Check(Orvane::kTileChartData, UNI::String("T08"), proute.mBoundingBox,
+                               status, OrvRegionsDataSet::kAll) &&
                 (status & OrvTile::kAreaSomeInstalled) == 0) {
                 continue;
             }
@@ -330,8 +330,8 @@ void OrvARDataDownloader::SetRequestToDownloadPRoutes(std::int32_t id, const Ind
     mRequestProutes[id] = proutes;
 }
 
-OrvARDataDownloader::OrvARresourceInfo OrvARDataDownloader::GetDownloadingProute(
-    std::int32_t id, int index) const {
+OrvARDataDownloader::OrvARresourceInfo OrvARDataDownloader::GetDownloadingProute(std::int32_t id,
+                                                                                 int index) const {
     OrvMutexLock lock(mRequestsMutex);
     const auto request = mRequestProutes.find(id);
     if (request == mRequestProutes.end()) return {};
@@ -581,10 +581,10 @@ void OrvARDataDownloader::CompleteList(const OrvRequestRecord& record) {
                 mProutes = std::move(list);
                 mDescriptionReceived = true;
             }
-            const std::list<OrvARresourceInfo> chosen = SelectPRoutesToDownload(
-                (record.mDownloadMask & kMaskLimitToArea) != 0,
-                (record.mDownloadMask & kMaskIncludeOutdated) != 0, record.mAreaLowerLeft,
-                record.mAreaUpperRight);
+            const std::list<OrvARresourceInfo> chosen =
+                SelectPRoutesToDownload((record.mDownloadMask & kMaskLimitToArea) != 0,
+                                        (record.mDownloadMask & kMaskIncludeOutdated) != 0,
+                                        record.mAreaLowerLeft, record.mAreaUpperRight);
             if (GetRequestRecord(id).IsToAbort()) {
                 statuses.push_back(DESCRIPTION_REQUEST_ABORTED);
             } else if (isUpdateCheck) {

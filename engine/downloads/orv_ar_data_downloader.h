@@ -151,8 +151,7 @@ private:
                                                          const OrvGeoPoint& lowerLeft,
                                                          const OrvGeoPoint& upperRight);
     OrvRequestReceipt StartProutesDownload(OrvRequestType type, std::int32_t id,
-                                           const std::list<OrvARresourceInfo>& proutes,
-                                           bool retry);
+                                           const std::list<OrvARresourceInfo>& proutes, bool retry);
     OrvNetworkRequest* GetDownloadRequest(int index, const OrvARresourceInfo& proute);
     void CheckPRoutesToUninstall();
     void NotifyDownloadError(const OrvRequestRecord& record);
@@ -180,7 +179,7 @@ private:
     std::int32_t mRequestInProgress = -1;
     mutable OrvMutex mUpdatesMutex;  // guards mUpdatesInfo
     std::list<OrvARresourceInfo> mUpdatesInfo;
-    mutable OrvMutex mAnswersMutex;  // guards mAnswers
+    mutable OrvMutex mAnswersMutex;                // guards mAnswers
     std::map<std::int32_t, std::string> mAnswers;  // list answers until their request ends
     std::atomic<std::int32_t> mStallTimeoutS{kDefaultStallTimeoutS};
 };

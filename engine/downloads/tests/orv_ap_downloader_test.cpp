@@ -144,8 +144,7 @@ protected:
             const auto path = dir.path() / (std::string(code) + ".erpd");
             regionkml::WriteFile(path, regionkml::Kml(spec));
             UNI::String loaded;
-            ASSERT_TRUE(
-                Orvane::OrvRegionsDataSet::LoadRegion(UNI::String(path.string()), loaded));
+            ASSERT_TRUE(Orvane::OrvRegionsDataSet::LoadRegion(UNI::String(path.string()), loaded));
         }
         UNI::String set(dataPath);
         ASSERT_TRUE(Orvane::OrvTileOverlay::AddDataSet(set));
@@ -173,10 +172,9 @@ protected:
         photo.regions = std::move(regions);
         service.DescribePhoto("ap", photo);
         chartwriter::APIndexSpec spec;
-        spec.info.extents = {static_cast<int32_t>(box.lowerLeft.x),
-                             static_cast<int32_t>(box.lowerLeft.y),
-                             static_cast<int32_t>(box.upperRight.x),
-                             static_cast<int32_t>(box.upperRight.y)};
+        spec.info.extents = {
+            static_cast<int32_t>(box.lowerLeft.x), static_cast<int32_t>(box.lowerLeft.y),
+            static_cast<int32_t>(box.upperRight.x), static_cast<int32_t>(box.upperRight.y)};
         const std::vector<uint8_t> bytes = chartwriter::WriteAerialIndex(spec);
         service.AddFile("ap", name, std::string(bytes.begin(), bytes.end()));
     }
@@ -258,12 +256,11 @@ TEST_F(APDownloader, FirstAutomaticRequestDescribesEveryRegion_TheSecondSendsNot
     const auto body = dir.path() / "body.json";
     std::ofstream(body) << posted[0].body;
     ASSERT_TRUE(std::filesystem::exists("/usr/bin/python3"));
-    testsupport::ChildProcess python(
-        {"/usr/bin/python3", "-c",
-         "import json, sys\n"
-         "d = json.load(open(sys.argv[1]))\n"
-         "print(sorted(d.keys()), d['regions'])\n",
-         body.string()});
+    testsupport::ChildProcess python({"/usr/bin/python3", "-c",
+                                      "import json, sys\n"
+                                      "d = json.load(open(sys.argv[1]))\n"
+                                      "print(sorted(d.keys()), d['regions'])\n",
+                                      body.string()});
     ASSERT_TRUE(python.Started());
     ASSERT_EQ(python.Wait(), 0) << python.Output();
     EXPECT_EQ(python.Output(), "['regions'] ['A', 'B']\n");
@@ -332,6 +329,27 @@ TEST_F(APDownloader, APhotoOfTwoRegionsIsFetchedOnce_NamesThatAreNoPlainFileName
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "dest" / "P4.ap"));
 }
 
+TEST_F(APDownloader, AnAbortedDescriptionEndsTheRequestAndFetchesNothing) {
+    Offer("P1.ap", "3", inWest);
+    auto hold = std::make_shared<testsupport::Hold>();
+    testsupport::Answer held;
+    held.body = R"({"indexes_count": 0})";
+    held.hold = hold;
+    service.Server().Once("POST", OverlayServiceFake::IndexesPath("ap"), held);
+    Make();
+    ASSERT_EQ(Download(west, kManual).statusCode, Orvane::eREQUEST_OK);
+    ASSERT_TRUE(hold->WaitReached(1));
+    downloader->AbortRequest(kId);
+    hold->Release();
+
+    ASSERT_TRUE(listener.Ends(Status(kId, Orvane::DESCRIPTION_REQUEST_ABORTED)));
+    EXPECT_EQ(listener.Story(),
+              (std::vector<Report>{Status(kId, Orvane::DESCRIPTION_REQUEST_STARTED),
+                                   Status(kId, Orvane::DESCRIPTION_REQUEST_ABORTED)}));
+    EXPECT_TRUE(Fetched().empty());
+    EXPECT_FALSE(downloader->IsManualDownloadInProgress());
+}
+
 // A description that does not describe ends the owner's request with an
 // error, and the next automatic request asks again.
 struct DescriptionFailure {
@@ -369,13 +387,14 @@ TEST_P(APDescriptionFailure, EndsWithAnUndefinedErrorAndIsAskedAgain) {
     EXPECT_TRUE(Installed("P1.ap"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, APDescriptionFailure,
-    testing::Values(DescriptionFailure{"OkWithoutBody", 200, "", false},
-                    DescriptionFailure{"ServerError", 500, "{}", false},
-                    DescriptionFailure{"Unauthorised", 401, "", false},
-                    DescriptionFailure{"ConnectionClosed", 200, "", true}),
-    [](const testing::TestParamInfo<DescriptionFailure>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Answers, APDescriptionFailure,
+                         testing::Values(DescriptionFailure{"OkWithoutBody", 200, "", false},
+                                         DescriptionFailure{"ServerError", 500, "{}", false},
+                                         DescriptionFailure{"Unauthorised", 401, "", false},
+                                         DescriptionFailure{"ConnectionClosed", 200, "", true}),
+                         [](const testing::TestParamInfo<DescriptionFailure>& info) {
+                             return info.param.name;
+                         });
 
 TEST_F(APDownloader, APhotoThatFailsIsSentTwiceMoreThenTheRequestEndsWithAnError) {
     Offer("P1.ap", "3", inWest);
@@ -497,22 +516,23 @@ TEST_P(APIndexes, ReadsPlainNamedPhotosOfACountedList) {
 INSTANTIATE_TEST_SUITE_P(
     Answers, APIndexes,
     testing::Values(
-        IndexesCase{"NotJson", "indexes", false, {}},
-        IndexesCase{"NotAnObject", "[]", false, {}},
+        IndexesCase{"NotJson", "indexes", false, {}}, IndexesCase{"NotAnObject", "[]", false, {}},
         IndexesCase{"NestedTooDeep", kDeepAnswer.c_str(), false, {}},
-        IndexesCase{"CountZero", R"({"indexes_count": 0, "indexes": [{"name": "P.ap"}]})", true,
-                    {}},
+        IndexesCase{
+            "CountZero", R"({"indexes_count": 0, "indexes": [{"name": "P.ap"}]})", true, {}},
         IndexesCase{"CountMissing", R"({"indexes": [{"name": "P.ap"}]})", true, {}},
-        IndexesCase{"IndexesNotAnArray", R"({"indexes_count": 1, "indexes": {"name": "P"}})",
-                    true, {}},
+        IndexesCase{
+            "IndexesNotAnArray", R"({"indexes_count": 1, "indexes": {"name": "P"}})", true, {}},
         IndexesCase{"WrongTypesReadEmpty",
                     R"({"indexes_count": 3, "indexes": [7, {"name": 5}, {"name": "Q.ap",
                        "version": [], "bounding_box": "x", "regions": {"A": 1}}]})",
-                    true, {"Q.ap"}},
+                    true,
+                    {"Q.ap"}},
         IndexesCase{"UnsafeNamesSkipped",
                     R"({"indexes_count": 5, "indexes": [{"name": "../a.ap"}, {"name": "b/c.ap"},
                        {"name": "d\\e.ap"}, {"name": "g\u0000/x.ap"}, {"name": "f.ap"}]})",
-                    true, {"f.ap"}}),
+                    true,
+                    {"f.ap"}}),
     [](const testing::TestParamInfo<IndexesCase>& info) { return info.param.name; });
 
 TEST(APIndexesValues, VersionIsDecimalText_CornersHaveFloatPrecision) {

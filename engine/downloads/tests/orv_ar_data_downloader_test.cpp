@@ -301,8 +301,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NotAList{"ProutesNull", R"({"proutes": null})"},
                     NotAList{"ProutesObject", R"({"proutes": {"name": "north.zip"}})"},
                     NotAList{"NotJson", "<html>maintenance</html>"},
-                    NotAList{"NestedTooDeep", kDeepList.c_str()},
-                    NotAList{"Empty", ""}),
+                    NotAList{"NestedTooDeep", kDeepList.c_str()}, NotAList{"Empty", ""}),
     [](const testing::TestParamInfo<NotAList>& info) { return info.param.name; });
 
 TEST_F(ARDataDownloader, AnEmptyListIsAListAndUninstallsEveryProute) {
@@ -353,7 +352,8 @@ TEST_F(ARDataDownloader, AutomaticDownloadsListOnceThenChooseFromTheListReceived
     Serve("east.zip", 3.2e6, 1.2e6, 3.4e6, 1.4e6);
     Make();
     // Before any list: a list request limited to the area.
-    const auto first = downloader->DownloadAreaProutes(1, areaLowerLeft, areaUpperRight, kAutomatic);
+    const auto first =
+        downloader->DownloadAreaProutes(1, areaLowerLeft, areaUpperRight, kAutomatic);
     EXPECT_EQ(first.statusCode, Orvane::eREQUEST_OK);
     ASSERT_TRUE(owner.Has(Status(1, Orvane::DOWNLOAD_ENDED)));
     EXPECT_EQ(owner.Story(1), (std::vector<Report>{Status(1, Orvane::DESCRIPTION_REQUEST_STARTED),
@@ -366,7 +366,8 @@ TEST_F(ARDataDownloader, AutomaticDownloadsListOnceThenChooseFromTheListReceived
 
     // The same area again: nothing to do, nothing sent.
     const std::size_t logged = service.Server().Requests().size();
-    const auto again = downloader->DownloadAreaProutes(2, areaLowerLeft, areaUpperRight, kAutomatic);
+    const auto again =
+        downloader->DownloadAreaProutes(2, areaLowerLeft, areaUpperRight, kAutomatic);
     EXPECT_EQ(again.requestId, -1);
     EXPECT_EQ(again.statusCode, Orvane::eNOTHING_TO_DO);
     EXPECT_EQ(service.Server().Requests().size(), logged);
@@ -420,11 +421,11 @@ TEST_F(ARDataDownloader, AStalledAutomaticDownloadReportsATimeOutAtOnce) {
         downloader->DownloadAreaProutes(3, areaLowerLeft, areaUpperRight, kAutomatic).statusCode,
         Orvane::eREQUEST_OK);
     ASSERT_TRUE(owner.Has(Status(3, Orvane::DOWNLOAD_ENDED)));
-    EXPECT_EQ(owner.Story(3), (std::vector<Report>{Status(3, Orvane::DESCRIPTION_REQUEST_STARTED),
-                                                   Status(3, Orvane::DESCRIPTION_REQUEST_ENDED),
-                                                   Status(3, Orvane::DOWNLOAD_STARTED),
-                                                   Errors(3, {Orvane::eTIMEOUT_PROBLEM}),
-                                                   Status(3, Orvane::DOWNLOAD_ENDED)}));
+    EXPECT_EQ(owner.Story(3),
+              (std::vector<Report>{
+                  Status(3, Orvane::DESCRIPTION_REQUEST_STARTED),
+                  Status(3, Orvane::DESCRIPTION_REQUEST_ENDED), Status(3, Orvane::DOWNLOAD_STARTED),
+                  Errors(3, {Orvane::eTIMEOUT_PROBLEM}), Status(3, Orvane::DOWNLOAD_ENDED)}));
     EXPECT_EQ(service.DownloadedNames().size(), 1u);
     EXPECT_TRUE(DestinationEmpty());
 }
@@ -447,12 +448,11 @@ TEST_F(ARDataDownloader, ATransferFailingEveryTimeIsTriedThreeTimesThenReportsIt
               Orvane::eREQUEST_OK);
     ASSERT_TRUE(owner.Has(Status(3, Orvane::DOWNLOAD_ENDED)));
     EXPECT_EQ(owner.Story(3),
-              (std::vector<Report>{Status(3, Orvane::DESCRIPTION_REQUEST_STARTED),
-                                   Status(3, Orvane::DESCRIPTION_REQUEST_ENDED),
-                                   Status(3, Orvane::DOWNLOAD_STARTED),
-                                   Errors(3, {Orvane::ePARTIAL_DOWNLOAD,
-                                              Orvane::eCONNECTION_PROBLEM}),
-                                   Status(3, Orvane::DOWNLOAD_ENDED)}));
+              (std::vector<Report>{
+                  Status(3, Orvane::DESCRIPTION_REQUEST_STARTED),
+                  Status(3, Orvane::DESCRIPTION_REQUEST_ENDED), Status(3, Orvane::DOWNLOAD_STARTED),
+                  Errors(3, {Orvane::ePARTIAL_DOWNLOAD, Orvane::eCONNECTION_PROBLEM}),
+                  Status(3, Orvane::DOWNLOAD_ENDED)}));
     const auto names = service.DownloadedNames();
     EXPECT_EQ(std::count(names.begin(), names.end(), "north.zip"), 3);
     EXPECT_EQ(std::count(names.begin(), names.end(), "south.zip"), 1);
@@ -521,8 +521,7 @@ struct InUseCase {
     bool installed;
 };
 
-class ARBlockedInstall : public ARDataDownloader,
-                         public testing::WithParamInterface<InUseCase> {};
+class ARBlockedInstall : public ARDataDownloader, public testing::WithParamInterface<InUseCase> {};
 
 TEST_P(ARBlockedInstall, IsRescheduledUntilFreeOrAHundredTimes) {
     Serve("north.zip", 1.2e6, 1.2e6, 1.4e6, 1.4e6);
