@@ -384,6 +384,37 @@ TEST_F(ARDataDownloader, AutomaticDownloadsListOnceThenChooseFromTheListReceived
     EXPECT_EQ(Lists(), 1u);
 }
 
+TEST_F(ARDataDownloader, AnAutomaticDownloadReplacesTheRunningAutomaticOne) {
+    Serve("north.zip", 1.2e6, 1.2e6, 1.4e6, 1.4e6);
+    testsupport::Answer held;
+    held.body = Archive("north.zip");
+    held.hold = Held();
+    service.Server().Once("GET", AutoroutingServiceFake::kDownloadPath, held);
+    Make();
+    ASSERT_EQ(
+        downloader->DownloadAreaProutes(1, areaLowerLeft, areaUpperRight, kAutomatic).statusCode,
+        Orvane::eREQUEST_OK);
+    ASSERT_TRUE(holds.back()->WaitReached(1));
+
+    // The list is known now: the next automatic request downloads at once
+    // and stops the one still running.
+    const auto second =
+        downloader->DownloadAreaProutes(2, areaLowerLeft, areaUpperRight, kAutomatic);
+    EXPECT_EQ(second.requestId, 2);
+    EXPECT_EQ(second.statusCode, Orvane::eREQUEST_OK);
+    ASSERT_TRUE(owner.Has(Status(1, Orvane::DOWNLOAD_ABORTED)));
+    ASSERT_TRUE(owner.Has(Status(2, Orvane::DOWNLOAD_ENDED)));
+    EXPECT_EQ(owner.Story(1), (std::vector<Report>{Status(1, Orvane::DESCRIPTION_REQUEST_STARTED),
+                                                   Status(1, Orvane::DESCRIPTION_REQUEST_ENDED),
+                                                   Status(1, Orvane::DOWNLOAD_STARTED),
+                                                   Status(1, Orvane::DOWNLOAD_ABORTED)}));
+    EXPECT_EQ(owner.Story(2), (std::vector<Report>{Status(2, Orvane::DOWNLOAD_STARTED),
+                                                   Status(2, Orvane::DOWNLOAD_ENDED)}));
+    EXPECT_EQ(Lists(), 1u);
+    ASSERT_TRUE(owner.InstallsEnd());
+    EXPECT_EQ(store->Installed(), std::vector<std::string>{"NORTH"});
+}
+
 TEST_F(ARDataDownloader, AStalledTransferFailsAsTimedOutAndTheRetryFetchesIt) {
     const std::string archive = Archive("north.zip");
     service.AddProute({"north.zip", "2024-03-01T12:00:00Z", 1.2e6, 1.2e6, 1.4e6, 1.4e6, archive});
