@@ -40,6 +40,8 @@ set(QUENMAR_UNITY_SKIP
   engine/chartlib/view/cq_map_select.cpp
   engine/chartregistry/orv_vantor3d_context.cpp
   engine/devices/ais/tgt_trail.cpp
+  engine/downloads/orv_ap_downloader.cpp
+  engine/downloads/orv_ar_data_downloader.cpp
   engine/foundation/fs/blowfish_data_source_decorator.cpp
   engine/foundation/time/orv_time_zone.cpp
   engine/foundation/utl_date_time_text.cpp

@@ -6,6 +6,7 @@
 #include <thread>
 #include <utility>
 
+#include "engine/downloads/orv_ap_downloader.h"
 #include "engine/downloads/orv_download_utility_thread.h"
 #include "engine/foundation/fs/directory.h"
 #include "engine/foundation/fs/file.h"
@@ -119,25 +120,6 @@ private:
     std::thread thread_;
 };
 
-namespace {
-
-// The layer's packages count as up to date: no aerial-photo service.
-class NoAerialPhotos : public OrvDAZDownloader::IAPDownloader {
-public:
-    DWNLMGR_STATUS_CODE Configure(const UNI::String&, const UNI::String&, const UNI::String&,
-                                  const UNI::String&, const UNI::String&) override {
-        return eCONFIG_OK;
-    }
-    OrvRequestReceipt DownloadAPs(const OrvGeoRect&, bool) override {
-        return {-1, eNOTHING_TO_DO, REQUEST_TYPE_TILES};
-    }
-    void AbortRequest(std::int32_t) override {}
-    void RequestTopdownOverlayCoverage() override {}
-    void Shutdown() override {}
-};
-
-}  // namespace
-
 OrvDAZDownloader::OrvDAZDownloader(ITilesDataDownloaderListener& listener,
                                    OrvTilesManager::NETWORK_INTERNAL_MODULE module,
                                    const UNI::String& layer,
@@ -147,7 +129,9 @@ OrvDAZDownloader::OrvDAZDownloader(ITilesDataDownloaderListener& listener,
       mModule(module),
       mLayer(layer),
       mTileOverlay(layer),
-      mAPDownloader(apDownloader ? std::move(apDownloader) : std::make_unique<NoAerialPhotos>()),
+      mAPDownloader(apDownloader ? std::move(apDownloader)
+                                 : std::unique_ptr<IAPDownloader>(
+                                       std::make_unique<OrvAPDownloader>(*this, layer, coverage))),
       mCoverage(std::move(coverage)) {
     mCoverageUpdater = std::make_unique<OverlayCoverageUpdater>(*this);
 }

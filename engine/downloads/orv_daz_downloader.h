@@ -6,9 +6,10 @@
 // is installed and what is left to download.
 //
 // Before an area's images it brings the layer's aerial-photo packages of the
-// area up to date through its aerial-photo phase (an IAPDownloader); the
-// images follow once that phase has ended. Every report goes to the listener
-// with this downloader's module number.
+// area up to date through its aerial-photo phase (an IAPDownloader, by
+// default the layer's OrvAPDownloader); the images follow once that phase
+// has ended. Every report goes to the listener with this downloader's module
+// number.
 //
 // Busy state: one request is current at a time. A manual one (bit 0x1 of the
 // mask, or an update) refuses every new request; an automatic one is aborted
@@ -120,8 +121,8 @@ public:
 
     class OverlayCoverageUpdater;
 
-    // `coverage` may be null. `apDownloader` null: the layer has no
-    // aerial-photo phase, its packages count as up to date.
+    // `coverage` may be null. `apDownloader` null: the layer's own
+    // aerial-photo downloader (OrvAPDownloader) against the overlay service.
     OrvDAZDownloader(ITilesDataDownloaderListener& listener,
                      OrvTilesManager::NETWORK_INTERNAL_MODULE module, const UNI::String& layer,
                      std::shared_ptr<OverlayCoverage> coverage,

@@ -512,6 +512,24 @@ bool OrvNetworkRequest::SetOperationTimeout(std::int32_t seconds) {
     return true;
 }
 
+bool OrvNetworkRequest::SetStallTimeout(std::int32_t seconds) {
+    auto& impl = Impl();
+    if (impl.status == OrvNetworkRequestImpl::kStatusRunning || impl.easy == nullptr ||
+        seconds < 0) {
+        return false;
+    }
+    // Below one byte a second over the whole span counts as stalled.
+    const long limitBytesPerS = seconds > 0 ? 1L : 0L;
+    if (curl_easy_setopt(impl.easy, CURLOPT_LOW_SPEED_LIMIT, limitBytesPerS) != CURLE_OK ||
+        curl_easy_setopt(impl.easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(seconds)) !=
+            CURLE_OK) {
+        return false;
+    }
+    impl.stallTimeout = seconds;
+    return true;
+}
+
+std::int32_t OrvNetworkRequest::GetStallTimeout() const { return Impl().stallTimeout; }
 std::int32_t OrvNetworkRequest::GetConnectionTimeout() const { return Impl().connectionTimeout; }
 std::int32_t OrvNetworkRequest::GetOperationTimeout() const { return Impl().operationTimeout; }
 
@@ -788,6 +806,7 @@ bool OrvNetworkRequest::ResetOptions() {
     auto& impl = Impl();
     if (impl.status == OrvNetworkRequestImpl::kStatusRunning || impl.easy == nullptr) return false;
     curl_easy_reset(impl.easy);
+    impl.stallTimeout = 0;
     impl.FreeContentInfo();
     impl.downloadPath.reset();
     impl.CloseUpload();

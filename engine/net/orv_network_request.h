@@ -98,6 +98,11 @@ public:
     bool GetURL(UNI::String& url) const;
     bool SetConnectionTimeout(std::int32_t seconds);
     bool SetOperationTimeout(std::int32_t seconds);
+    // Fails the transfer with libcurl's time-out (28) once no byte has moved
+    // for that many seconds; 0 lets a transfer stall for ever. Independent
+    // of the operation time-out, which bounds the whole transfer.
+    bool SetStallTimeout(std::int32_t seconds);
+    std::int32_t GetStallTimeout() const;
     std::int32_t GetConnectionTimeout() const;
     std::int32_t GetOperationTimeout() const;
 

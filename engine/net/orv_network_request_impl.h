@@ -100,6 +100,7 @@ public:
     std::int32_t identifier = -1;
     std::int32_t connectionTimeout = 60;
     std::int32_t operationTimeout = 240;
+    std::int32_t stallTimeout = 0;  // seconds without a byte moved; 0 none
     std::int32_t optionalData = -1;
     curl_slist* headerList = nullptr;
     std::vector<std::string> headerLines;  // mirror of the list, for GetConnectionHeaderFields

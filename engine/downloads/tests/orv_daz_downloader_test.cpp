@@ -230,7 +230,12 @@ protected:
         }
     }
 
+    // Without a phase of its own the layer's packages count as up to date.
     void Make(std::unique_ptr<OrvDAZDownloader::IAPDownloader> phase = nullptr) {
+        if (!phase) {
+            phase = std::make_unique<ScriptedAerialPhotos>(
+                Orvane::OrvRequestReceipt{-1, Orvane::eNOTHING_TO_DO, Orvane::REQUEST_TYPE_TILES});
+        }
         downloader =
             std::make_unique<OrvDAZDownloader>(listener, Orvane::OrvTilesManager::kModuleOverlayAp,
                                                UNI::String("ap"), nullptr, std::move(phase));
