@@ -230,8 +230,8 @@ bool TileListFactory::ProcessImg(const MapListNode& node, DiskInfoCollection& di
         bool allFound = true;
         for (StorageTileInfo& row : rows) {
             const auto fileId = row.subfileIndex.find(0);
-            const auto entry = fileId == row.subfileIndex.end() ? bySector.end()
-                                                                 : bySector.find(fileId->second);
+            const auto entry =
+                fileId == row.subfileIndex.end() ? bySector.end() : bySector.find(fileId->second);
             if (entry == bySector.end()) {
                 allFound = false;
                 break;

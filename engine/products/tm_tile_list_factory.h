@@ -16,8 +16,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -70,7 +70,8 @@ public:
                                        const StorageImageInfo& image, bool remote, bool local,
                                        DiskInfoCollection& disks);
     static bool InsertImageFromFile(const std::vector<Mdb::TileInfo>& tiles,
-                                    const Mdb::ImgInfo& image, const std::set<int32_t>& copyrightIds,
+                                    const Mdb::ImgInfo& image,
+                                    const std::set<int32_t>& copyrightIds,
                                     const std::unordered_map<uint16_t, uint32_t>& productInfoIds,
                                     bool remote, bool local, DiskInfoCollection& disks);
     static bool InsertTile(const std::shared_ptr<Tile>& tile);

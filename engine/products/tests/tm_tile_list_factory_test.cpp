@@ -213,8 +213,9 @@ TEST_F(TileListFactoryTest, AStoredStandAloneMapIsReadNoFurtherThanItsMapId) {
                    "product_line, product_vintage, bounding_box_north, bounding_box_east, "
                    "bounding_box_south, bounding_box_west, map_series, count_copyrights, imgkey, "
                    "product_info_id, flag_bits, content_type, mar_bits) VALUES (" +
-                   std::to_string(mapId) + ", 0, 0, 0, 2, 0, 400, 300, 100, 50, 5, 0, 0, 7, 0, 1, "
-                                           "0);"),
+                   std::to_string(mapId) +
+                   ", 0, 0, 0, 2, 0, 400, 300, 100, 50, 5, 0, 0, 7, 0, 1, "
+                   "0);"),
               "");
     MapListNode node;
     node.key = "/charts/harbour";
@@ -234,6 +235,57 @@ TEST_F(TileListFactoryTest, AStoredStandAloneMapIsReadNoFurtherThanItsMapId) {
     EXPECT_FALSE(fromStorage);
     MapListNode empty;
     EXPECT_FALSE(TileListFactory::ProcessGmp(empty, fromStorage));
+}
+
+TEST_F(TileListFactoryTest, ManifestRowsBecomeTilesAndProductDescriptionsDiskEntries) {
+    const fs::path manifest = data_dir() / "tiles" / "manifest.db";
+    fs::create_directories(manifest.parent_path());
+    // A row without a name, a satellite tile (content 9, one resolution 22)
+    // and a product description the map database cannot read here.
+    ASSERT_EQ(tmtest::SqliteShell(
+                  manifest,
+                  "CREATE TABLE map_tiles (MapId INTEGER NOT NULL PRIMARY KEY, FileName TEXT NULL, "
+                  "CreationDay INTEGER NOT NULL, FileSize INTEGER NOT NULL, Md5 TEXT NULL, "
+                  "DownloadedFilePath TEXT NULL, Expires INTEGER NOT NULL, FileFlags INTEGER NOT "
+                  "NULL, ProductIdentifier INTEGER NOT NULL, RemoveFile INTEGER NOT NULL);"
+                  "INSERT INTO map_tiles VALUES (1, '', 1, 10, 'x', '', 0, 0, 0, 0);"
+                  "INSERT INTO map_tiles VALUES (2, 'S137775DC.DAZ', 1, 10, 'x', '', 0, 524342, "
+                  "9, 0);"
+                  "INSERT INTO map_tiles VALUES (3, 'R1.SRPD', 1, 10, 'x', '', 0, 0, 0, 0);"),
+              "");
+    ASSERT_TRUE(manager_->GetManifestCollection().AddManifest(UNI::String("/tiles/manifest.db")));
+    heard_.changes.clear();
+    ASSERT_TRUE(TileListFactory::BuildTileLists());
+    EXPECT_EQ(Loaded(1), nullptr);
+    EXPECT_NE(Loaded(2), nullptr);
+    EXPECT_EQ(Loaded(3), nullptr);
+    const std::vector<Tm::Internal::DiskInfoEntry> disks =
+        Tm::Internal::GetPublishDiskInfoCollection();
+    ASSERT_EQ(disks.size(), 1U);
+    EXPECT_EQ(std::string(disks[0].name.data(), 7), "R1.SRPD");
+    EXPECT_EQ(disks[0].status, 1U);  // failed
+    EXPECT_EQ(disks[0].count, 3U);   // the rows read
+    ASSERT_FALSE(heard_.changes.empty());
+    EXPECT_EQ(heard_.changes.back().type, 0);
+}
+
+TEST_F(TileListFactoryTest, RecalledMapsAreToldOnceAProcess) {
+    const auto heardRecalled = [this] {
+        size_t count = 0;
+        for (const TM_notification_type& change : heard_.changes) count += change.type == 5;
+        return count;
+    };
+    // Whether a build of this process has told it already depends on the
+    // cases run before: a build first makes sure it has.
+    ASSERT_TRUE(TileListFactory::CheckRecalledMaps("11.00", 31));
+    TileListFactory::SendNotifications();
+    ASSERT_TRUE(TileListFactory::BuildTileLists());
+    heard_.changes.clear();
+    ASSERT_TRUE(TileListFactory::CheckRecalledMaps("11.00", 29));
+    TileListFactory::SendNotifications();
+    EXPECT_EQ(heardRecalled(), 0U);
+    ASSERT_FALSE(heard_.changes.empty());
+    EXPECT_EQ(heard_.changes.back().type, 0);
 }
 
 TEST(TileListFactoryKeys, ANodeKeyCutsTheNameAtItsLastDot) {
@@ -261,9 +313,8 @@ TEST(TileListFactoryRules, RecalledMapsAreProductsTwentyNineAndThirtyOneOfVersio
         bool recalled;
     };
     const Case kCases[] = {
-        {"11.00", 31, true},  {"11.00", 29, true},  {"11.001", 31, true},
-        {"11.01", 31, false}, {"11.0", 31, false},  {"11.00", 30, false},
-        {"", 29, false},      {"10.00", 29, false},
+        {"11.00", 31, true}, {"11.00", 29, true},  {"11.001", 31, true}, {"11.01", 31, false},
+        {"11.0", 31, false}, {"11.00", 30, false}, {"", 29, false},      {"10.00", 29, false},
     };
     for (const Case& c : kCases) {
         EXPECT_EQ(TileListFactory::CheckRecalledMaps(c.version, c.product), c.recalled)

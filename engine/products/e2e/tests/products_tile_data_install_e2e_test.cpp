@@ -225,9 +225,8 @@ TEST_F(TileDataInstall, ASatelliteFileIsInstalledDrawnKeptOverARestartAndUninsta
     EXPECT_EQ(Manifest("PRAGMA integrity_check;"), "ok\n");
     EXPECT_EQ(Manifest("SELECT MapId, FileName, CreationDay, FileSize, Md5, "
                        "DownloadedFilePath, FileFlags, ProductIdentifier FROM map_tiles;"),
-              std::to_string(record.mapId) + "|" + name + "|20000|" +
-                  std::to_string(bytes.size()) + "|" + record.md5 + "||" +
-                  std::to_string(record.fileFlags) + "|9\n");
+              std::to_string(record.mapId) + "|" + name + "|20000|" + std::to_string(bytes.size()) +
+                  "|" + record.md5 + "||" + std::to_string(record.fileFlags) + "|9\n");
 
     const OrvImage drawn = Draw(view);
     const std::vector<uint8_t> picture = ToRgba(drawn);
