@@ -326,7 +326,8 @@ void Peer_Rebuild(benchmark::State& state) {
             record.creationDay = static_cast<uint32_t>(sqlite3_column_int64(select, 2));
             record.fileSize = static_cast<uint32_t>(sqlite3_column_int64(select, 3));
             const unsigned char* download = sqlite3_column_text(select, 4);
-            record.downloadPath = download != nullptr ? reinterpret_cast<const char*>(download) : "";
+            record.downloadPath =
+                download != nullptr ? reinterpret_cast<const char*>(download) : "";
             record.flags = static_cast<uint64_t>(sqlite3_column_int64(select, 5));
             records.push_back(std::move(record));
         }

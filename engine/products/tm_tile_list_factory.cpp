@@ -87,12 +87,13 @@ bool TileListFactory::BuildTileLists() {
     g_previous = static_cast<uint16_t>(g_current.load() | sticky);
     g_current = 0;
 
-    // A cache that cannot be read is made afresh once (by a manager that has
-    // opened one: before its start there is no file layer to hold it);
-    // without one the map files are read in full all the same.
+    // An open cache that cannot be read is opened again, which checks it and
+    // makes it afresh when damaged; a closed one (not yet opened, or closed
+    // for the file layer's power-down) stays closed. Without a cache the map
+    // files are read in full all the same.
     Storage& storage = manager->GetStorage();
     if ((!manager->LoadCopyrightsFromStorage() || !manager->LoadProductInfosFromStorage()) &&
-        manager->IsInitialised()) {
+        storage.IsOpen()) {
         storage.Close();
         storage.Init();
         if (manager->LoadCopyrightsFromStorage()) manager->LoadProductInfosFromStorage();

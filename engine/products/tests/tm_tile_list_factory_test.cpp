@@ -169,9 +169,11 @@ TEST_F(TileListFactoryTest, ProductLineFourteenNeverReachesTheTileMap) {
 
 TEST_F(TileListFactoryTest, ADamagedCacheIsMadeAfreshAndTheDiskReadInFull) {
     ScanTwoMapDisk();
+    // A start finds the cache damaged.
     manager_->GetStorage().Close();
     fs::copy_file(testsupport::SourcePath("engine/products/tests/fixtures/mpl_damaged.db"), Mpl(),
                   fs::copy_options::overwrite_existing);
+    manager_->GetStorage().Init();
     ASSERT_TRUE(TileListFactory::BuildTileLists());
     EXPECT_NE(Loaded(kFirstMapId), nullptr);
     EXPECT_NE(Loaded(kSecondMapId), nullptr);
@@ -180,18 +182,40 @@ TEST_F(TileListFactoryTest, ADamagedCacheIsMadeAfreshAndTheDiskReadInFull) {
     EXPECT_EQ(tmtest::SqliteShell(Mpl(), "SELECT COUNT(*) FROM map_tiles;"), "2\n");
 }
 
-TEST_F(TileListFactoryTest, AFailedSaveKeepsTheListsAndAnswersFalse) {
+TEST_F(TileListFactoryTest, AClosedCacheStaysClosedAndTheDiskIsReadInFull) {
     ScanTwoMapDisk();
-    // A folder where the database should be: it can be neither opened nor
-    // made again.
+    // Closed as for the file layer's power-down: the build must not open
+    // it again, and the save it cannot make keeps the lists.
     manager_->GetStorage().Close();
-    fs::remove(Mpl());
-    fs::create_directories(Mpl() / "taken");
     EXPECT_FALSE(TileListFactory::BuildTileLists());
+    EXPECT_FALSE(manager_->GetStorage().IsOpen());
     EXPECT_NE(Loaded(kFirstMapId), nullptr);
     EXPECT_NE(Loaded(kSecondMapId), nullptr);
+}
+
+TEST_F(TileListFactoryTest, AFailedSaveKeepsTheListsAndAnswersFalse) {
+    // A cache that refuses the row of map id 3 part way through the save.
+    manager_->GetStorage().Close();
+    fs::remove(Mpl());
+    ASSERT_EQ(
+        tmtest::SqliteFixture(Mpl(), "engine/products/tests/fixtures/mpl_refusing_tile_3.sql"), "");
+    manager_->GetStorage().Init();
+    ASSERT_TRUE(manager_->GetStorage().IsOpen());
+    mapwriter::MapSpec refused;
+    refused.map_id = 3;
+    mapwriter::MapSpec kept;
+    kept.map_id = kSecondMapId;
+    Put("/maps/refusing.img", mapwriter::WriteMapDisk({kept, refused}));
+    ASSERT_TRUE(FileScanner::ScanFiles("/maps"));
+    FileScannerTestAccess::WaitUntilIdle();
+    ASSERT_NE(Loaded(3), nullptr);  // the scanner's build, whose save failed
+    EXPECT_FALSE(TileListFactory::BuildTileLists());
+    EXPECT_NE(Loaded(3), nullptr);
+    EXPECT_NE(Loaded(kSecondMapId), nullptr);
     EXPECT_TRUE(manager_->IsBuildComplete());
-    fs::remove_all(Mpl());
+    // The save was rolled back whole: only the row that was there before.
+    manager_->GetStorage().Close();
+    EXPECT_EQ(tmtest::SqliteShell(Mpl(), "SELECT map_id FROM map_tiles;"), "1\n");
 }
 
 TEST_F(TileListFactoryTest, ABuildWithNothingFoundSendsNoNotificationAndSucceeds) {
