@@ -7,7 +7,6 @@
 
 #include "engine/foundation/fs/directory.h"
 #include "engine/foundation/fs/file.h"
-#include "engine/foundation/fs/file_util.h"
 #include "engine/mapdb/daz/daz_jpeg_reader.h"
 #include "engine/mapdb/daz/daz_jpeg_writer.h"
 #include "engine/mapdb/daz/daz_png_reader.h"
@@ -160,8 +159,10 @@ bool OrvImageEx::Load(const Rect& source, const Rect& destination, PixelFormat f
 bool OrvImageEx::Load(const Rect& source, const Rect& destination, std::vector<Rect>& missing) {
     LockFile(mPath);
     bool ok = false;
-    UNI::String path = mPath;
-    if (Velmarsh::FileSystem::FileUtil::FileExists(path)) {
+    {
+        // The reader opens a plain file or else one of the engine's file
+        // layer (the tile manager's paths, "/data/ngsr/..."); a file
+        // neither holds fails the load.
         DazReader reader(mPath, 0);
         OrvMutexLock guard(Cache().mutex);
         ok = reader.load(source, destination, *this, missing);

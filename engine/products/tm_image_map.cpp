@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/products/tm_internal_tile_manager.h"
+#include "engine/products/tm_tile_list_factory.h"
 #include "engine/products/tm_tile_manager.h"
 
 namespace Velmarsh::TileManager::Internal {

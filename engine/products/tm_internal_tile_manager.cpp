@@ -16,9 +16,6 @@ namespace Internal {
 
 namespace {
 
-std::atomic<uint32_t> g_pendingNotifications{0};
-std::atomic<int> g_builds{0};
-
 std::mutex g_instanceMutex;
 std::shared_ptr<TileManager> g_instance;
 
@@ -59,26 +56,6 @@ UNI::String LabelRootOf(const UNI::String& directory) {
 }
 
 }  // namespace
-
-namespace ProductList {
-
-void TileListFactory::BuildTileLists() {
-    ++g_builds;
-    const uint32_t pending = g_pendingNotifications.exchange(0);
-    if ((pending & (1U << 3)) != 0) {
-        tm_send_notification(4, 0);
-    }
-}
-
-void TileListFactory::SetNotificationBit(uint8_t bit) {
-    if (bit < 32) {
-        g_pendingNotifications |= 1U << bit;
-    }
-}
-
-int TileListFactory::BuildCount() { return g_builds.load(); }
-
-}  // namespace ProductList
 
 TileManager::TileManager() = default;
 

@@ -24,22 +24,6 @@ namespace Velmarsh::TileManager {
 
 namespace Internal {
 
-namespace ProductList {
-
-class TileListFactory {
-public:
-    // Rebuilds the product and tile lists from the map files found, then
-    // reports the pending notifications (bit 3 as change type 4).
-    static void BuildTileLists();
-    static void SetNotificationBit(uint8_t bit);
-
-private:
-    friend class TileListFactoryTestAccess;
-    static int BuildCount();
-};
-
-}  // namespace ProductList
-
 // The manager holds no lock of its own: each collection guards itself. A
 // build runs on one thread and marks the indexes as its own, so that a look-up
 // from another thread meanwhile finds nothing rather than half a list.

@@ -98,11 +98,11 @@ uint32_t ManifestCollection::GetManifestMapCount() const {
     return count;
 }
 
-bool ManifestCollection::ProcessManifests() {
+bool ManifestCollection::ProcessManifests(DiskInfoCollection& disks) {
     const std::lock_guard<std::mutex> lock(mMutex);
     bool changed = false;
     for (const auto& [path, manifest] : mManifests) {
-        if (manifest->mIsActive && manifest->ProcessManifest()) changed = true;
+        if (manifest->mIsActive && manifest->ProcessManifest(disks)) changed = true;
     }
     return changed;
 }

@@ -13,6 +13,10 @@
 #include "engine/platform/uni/uni_string.h"
 #include "engine/products/tm_tile_manifest.h"
 
+namespace Velmarsh::TileManager::Internal {
+class DiskInfoCollection;
+}
+
 namespace Velmarsh::TileManager::Internal::ProductList {
 
 class ManifestCollection {
@@ -31,8 +35,9 @@ public:
                                                       bool& created);
     // The map rows of the active manifests.
     uint32_t GetManifestMapCount() const;
-    // True when any active manifest changed the tile lists.
-    bool ProcessManifests();
+    // Turns the rows of every active manifest into tiles; true when any
+    // added a tile.
+    bool ProcessManifests(DiskInfoCollection& disks);
     size_t Size() const;
     void Clear();
 

@@ -12,6 +12,7 @@
 #include "engine/products/tm_file_system_paths.h"
 #include "engine/products/tm_internal_tile_manager.h"
 #include "engine/products/tm_mpl_ld_info.h"
+#include "engine/products/tm_tile_list_factory.h"
 
 namespace {
 

@@ -6,6 +6,11 @@
 #include <string>
 
 #include "engine/platform/sql/sql_ufs_sqlite3.h"
+#include "engine/products/tm_disk_info_collection.h"
+#include "engine/products/tm_internal_tile_manager.h"
+#include "engine/products/tm_mpl_ld_info.h"
+#include "engine/products/tm_tile.h"
+#include "engine/products/tm_tile_list_factory.h"
 #include "engine/products/tm_tile_manager.h"
 #include "engine/products/tm_ufs_extension.h"
 #include "engine/storage/ufs/ufs.h"
@@ -350,6 +355,55 @@ std::vector<ManifestTileInfo> TileManifest::ReadManifestRecords() {
     return records;
 }
 
-bool TileManifest::ProcessManifest() { return false; }
+bool TileManifest::ProcessManifest(DiskInfoCollection& disks) {
+    const std::lock_guard<std::mutex> lock(mMutex);
+    bool opened = false;
+    if (!OpenForReading(opened)) return false;
+    bool added = false;
+    uint32_t rows = 0;
+    std::vector<RpdStatus> rpds;
+    {
+        const ReadScope scope(mDatabase, opened);
+        try {
+            SQLite::Statement query(*mDatabase, kSelectAll);
+            while (query.executeStep()) {
+                tm_mpl_inc_tile_ld_prcnt();
+                ++rows;
+                if (ProcessManifestInfo(ReadManifestRecord(query), rpds)) added = true;
+            }
+        } catch (const std::exception&) {
+            // The tiles added until then stay.
+        }
+    }
+    const uint16_t count = rows > 0xFFFF ? 0xFFFF : static_cast<uint16_t>(rows);
+    for (const RpdStatus& rpd : rpds) disks.Add(rpd.name, count, rpd.failed ? 1 : 0);
+    return added;
+}
+
+bool TileManifest::ProcessManifestInfo(const ManifestTileInfo& record,
+                                       std::vector<RpdStatus>& rpds) {
+    if (record.fileName.empty()) return false;
+    const std::shared_ptr<TileManager> manager = TileManager_Get();
+    if (manager == nullptr) return false;
+    auto tile = std::make_shared<Tile>(record, mDirectory, false);
+    const FileType type = tile->GetFileInfo().GetFileType();
+    if (type == FileType::Unknown) return false;
+    uint32_t replacedMapId = 0;
+    bool replacedWasBuiltIn = false;
+    if (type == FileType::SignedRpd) {
+        const bool processed = manager->ProcessAndAddRpd(*tile, replacedMapId, replacedWasBuiltIn);
+        MDB_map_info_type info;
+        tile->GetMapInfo(info, true);
+        rpds.push_back({record.fileName, !processed, info.family_id});
+        if (!processed) return false;
+    } else {
+        manager->GetRpdCollection().SetIsTileRpdPartial(*tile);
+    }
+    if ((tile->GetFlagBits() & (1U << Tile::kDemoMap)) != 0) {
+        TileListFactory::SetNotificationBit(2);
+    }
+    manager->AddTile(tile, replacedMapId, replacedWasBuiltIn);
+    return true;
+}
 
 }  // namespace Velmarsh::TileManager::Internal::ProductList

@@ -24,7 +24,10 @@ class Statement;
 
 namespace Velmarsh::TileManager {
 struct TileManifestRequestInfo;
+namespace Internal {
+class DiskInfoCollection;
 }
+}  // namespace Velmarsh::TileManager
 
 namespace Velmarsh::TileManager::Internal::ProductList {
 
@@ -77,12 +80,24 @@ public:
     // Every row as the build reads it (no MD5, product identifier 0); empty
     // when the manifest cannot be read.
     std::vector<ManifestTileInfo> ReadManifestRecords();
-    // True when the manifest's tiles changed the tile lists.
-    bool ProcessManifest();
+    // The build's reading: every row becomes a tile of the tile manager,
+    // and every product description one entry of disks. True when a tile
+    // was added. Calls into the tile manager with the manifest's lock held.
+    bool ProcessManifest(DiskInfoCollection& disks);
 
     // One row of "SELECT MapId, FileName, CreationDay, FileSize,
     // DownloadedFilePath, FileFlags": MD5 empty, product identifier 0.
     static ManifestTileInfo ReadManifestRecord(SQLite::Statement& row);
+
+    // A product description the build met: its name, whether it failed,
+    // its family.
+    struct RpdStatus {
+        UNI::String name;
+        bool failed = false;
+        uint16_t family = 0;
+    };
+    // One record's tile; false when none was added.
+    bool ProcessManifestInfo(const ManifestTileInfo& record, std::vector<RpdStatus>& rpds);
 
 private:
     // Opens on the engine's file layer, else SQLite's own files; reports

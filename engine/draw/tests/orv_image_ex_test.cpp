@@ -12,8 +12,11 @@
 #include "engine/draw/orv_image_ex.h"
 #include "engine/mapdb/daz/daz_reader.h"
 #include "engine/mapdb/image/rect.h"
+#include "engine/storage/iocache/iocache_cache.h"
+#include "engine/storage/iocache/iocache_file_open_cache_factory.h"
 #include "tests/support/fixture_files.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/ufs_fixture.h"
 
 namespace Orvane {
 namespace image_ex_test {
@@ -194,6 +197,40 @@ TEST(OrvImageExFiles, LoadsTheWholeFileAndPartsOfIt) {
         gone.Set(canvas.width, canvas.height, canvas.format, canvas.pixels, canvas.size, false));
     EXPECT_FALSE(gone.Load(Rect(0, 0, 8, 8), Rect(0, 0, 8, 8), missing));
     EXPECT_EQ(OrvImageEx::LockCount(U(dir / "gone.daz")), 0);
+}
+
+// The tile manager names its DAZ files by paths of the engine's file layer
+// ("/data/ngsr/..."), which are no plain files of the host.
+class OrvImageExEngineFiles : public testsupport::UfsFixture {
+protected:
+    // The read cache keeps what it opened until told to let it go.
+    void BeforeUnmount() override {
+        Velmarsh::Razurarez::IOCache::FileOpenCacheFactory::GetSystemCache()
+            ->RemoveResourcesForPathPrefix("/");
+    }
+};
+
+TEST_F(OrvImageExEngineFiles, APartOfAFileOfTheEnginesFileLayerLoads) {
+    const OrvImage picture = Pattern(300, 260);
+    {
+        OrvImageEx image(U(data_dir() / "source.png"));
+        Fill(image, picture);
+        ASSERT_TRUE(image.Save(U(data_dir() / "t.daz")));
+    }
+    OrvImage canvas;
+    ASSERT_TRUE(canvas.Set(64, 64, PixelFormat::Argb8888, nullptr));
+    canvas.Fill(Color(0u));
+    OrvImageEx file(UNI::String("/t.daz"));
+    ASSERT_TRUE(
+        file.Set(canvas.width, canvas.height, canvas.format, canvas.pixels, canvas.size, false));
+    std::vector<Rect> missing;
+    ASSERT_TRUE(file.Load(Rect(100, 100, 32, 32), Rect(8, 8, 32, 32), missing));
+    EXPECT_TRUE(Near(PixelAt(canvas, 8, 8), PixelAt(picture, 100, 100)));
+    EXPECT_EQ(PixelAt(canvas, 7, 7), 0u);
+    OrvImageEx gone(UNI::String("/gone.daz"));
+    ASSERT_TRUE(
+        gone.Set(canvas.width, canvas.height, canvas.format, canvas.pixels, canvas.size, false));
+    EXPECT_FALSE(gone.Load(Rect(0, 0, 8, 8), Rect(0, 0, 8, 8), missing));
 }
 
 TEST(OrvImageExFiles, UnreadableFilesFailTheLoad) {

@@ -7,6 +7,7 @@
 #include "engine/mapdb/image/rect.h"
 #include "engine/storage/iocache/iocache_cache_file.h"
 #include "engine/storage/iocache/iocache_file_open_cache_factory.h"
+#include "engine/storage/ufs/ufs_vfs.h"
 
 namespace Velmarsh::Daz::Reader {
 
@@ -44,6 +45,8 @@ IImageReader::IImageReader(const UNI::String& path, uint32_t cacheTag) : mPath(p
         mFile = std::move(plain);
         return;
     }
+    // Not a plain file: one of the engine's file layer, when that is up.
+    if (!UFS_is_initialised()) return;
     try {
         Razurarez::IOCache::FileInfo info;
         info.path = path;

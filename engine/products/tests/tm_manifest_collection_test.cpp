@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/products/tests/support/tm_sqlite_shell.h"
+#include "engine/products/tm_disk_info_collection.h"
 #include "tests/support/ufs_fixture.h"
 
 namespace {
@@ -83,7 +84,10 @@ TEST_F(ManifestCollectionTest, AMissingManifestIsCreatedRegisteredAndCounted) {
               "2\n");
     manifests.AddManifest(UNI::String("/tiles/Empty/manifest.db"));  // no file: counts 0
     EXPECT_EQ(manifests.GetManifestMapCount(), 2U);
-    EXPECT_FALSE(manifests.ProcessManifests());
+    // Map tiles give no disk entry; only product descriptions do.
+    Velmarsh::TileManager::Internal::DiskInfoCollection disks;
+    manifests.ProcessManifests(disks);
+    EXPECT_TRUE(disks.GetEntries().empty());
     manifests.DeactivateManifest(path, true);
     EXPECT_EQ(manifests.GetManifestMapCount(), 0U);
     manifests.Clear();

@@ -13,6 +13,7 @@
 #include "engine/products/tm_file_system_paths.h"
 #include "engine/products/tm_internal_tile_manager.h"
 #include "engine/products/tm_mpl_ld_info.h"
+#include "engine/products/tm_tile_list_factory.h"
 #include "engine/storage/esm/esm.h"
 #include "tests/support/ufs_fixture.h"
 
@@ -183,14 +184,13 @@ TEST_F(TileManagerStart, ACardChangeRebuildsBetweenItsTwoNotifications) {
               Tm::PrefProdCategory::None);
 }
 
-TEST_F(TileManagerStart, AnImageReplacementPendingIsReportedAsTypeFourByTheNextBuild) {
+TEST_F(TileManagerStart, ABitSetBetweenBuildsIsNotReportedByTheNextBuild) {
+    // Each build starts its word afresh: only what it finds itself is told.
     Tm::Internal::ProductList::TileListFactory::SetNotificationBit(3);
     TM_init_crd_chg();
-    ASSERT_EQ(heard.changes.size(), 3U);
-    EXPECT_EQ(heard.changes[1].type, 4);
-    heard.changes.clear();
-    TM_init_crd_chg();
-    EXPECT_EQ(heard.changes.size(), 2U);
+    ASSERT_EQ(heard.changes.size(), 2U);
+    EXPECT_EQ(heard.changes[0].type, 1);
+    EXPECT_EQ(heard.changes[1].type, 2);
 }
 
 TEST_F(TileManagerStart, DemoDataOffTellsTheScannerThatFilesChanged) {

@@ -270,6 +270,8 @@ void UFS_init() {
     g_stage.store(Stage::kInitialised);
 }
 
+bool UFS_is_initialised() { return g_stage.load() == Stage::kInitialised; }
+
 void UFS_pwrdn() {
     // "UFS Main" stops first: a cleanup round still under way (or started by
     // its re-poll timer) would otherwise take the locks of the open files,

@@ -58,6 +58,8 @@ void UFS_pwrp();
 // cannot be mounted leaves its branch unmounted.
 void UFS_init();
 void UFS_pwrdn();
+// Between UFS_init and UFS_pwrdn: its paths can be asked for.
+bool UFS_is_initialised();
 
 using UFS_chkdsk_abort_check_cb = int (*)(void* context);
 void UFS_chkdsk_set_abort_check_cb(UFS_chkdsk_abort_check_cb callback,

@@ -27,6 +27,7 @@
 #include "engine/net/vmh_transport_settings.h"
 #include "engine/platform/env/syc_env.h"
 #include "engine/platform/vmh/vmh_initializer.h"
+#include "engine/products/e2e/tests/products_e2e_folders.h"
 #include "engine/products/tests/support/chart_files_fixture.h"
 #include "engine/products/tests/support/tiles_recording_callbacks.h"
 #include "engine/products/tiles_coverage.h"
@@ -107,22 +108,7 @@ std::string ReadFile(const std::filesystem::path& path) {
     return text.str();
 }
 
-// The data folders of the whole program: the file system, once mounted over
-// them, stays mounted until the process ends.
-struct Folders {
-    testsupport::TempDir data;
-    testsupport::TempDir priv;
-    Folders() {
-        std::filesystem::create_directories(priv.path() / "usr");
-        std::filesystem::create_directories(data.path() / "data" / "tmp");
-        SYC_env_set("INTERNAL_DATA_PATH", data.path().c_str());
-        SYC_env_set("PRIVATE_DATA_PATH", priv.path().c_str());
-    }
-};
-const Folders& DataFolders() {
-    static const Folders folders;
-    return folders;
-}
+using productse2e::DataFolders;
 
 TEST(ProductsDownloadEndToEnd, AnAreaDownloadsOnceAndAMissingRoutingGraphIsAskedFor) {
     const testsupport::TempDir& data = DataFolders().data;
