@@ -1,6 +1,7 @@
 #include "engine/net/vmh_curl_network_tasks_executor.h"
 
 #include <curl/curl.h>
+#include <openssl/crypto.h>
 
 #include <string>
 
@@ -83,6 +84,17 @@ namespace {
 template <class T>
 bool Set(CURL* easy, CURLoption option, T value) {
     return curl_easy_setopt(easy, option, value) == CURLE_OK;
+}
+
+// OpenSSL keeps random generators per thread for the TLS of a transfer and
+// does not always free them when the thread ends: a thread that ran a
+// transfer releases them at its end, whoever started it.
+void ReleaseTlsStateAtThreadEnd() {
+    struct Release {
+        ~Release() { OPENSSL_thread_stop(); }
+    };
+    thread_local Release release;
+    static_cast<void>(release);
 }
 
 }  // namespace
@@ -223,6 +235,7 @@ void CurlNetworkTasksExecutor::NotifyResult(ITaskImpl* task, std::int64_t status
 }
 
 bool CurlNetworkTasksExecutor::Perform(const std::vector<ITaskImpl*>& newTasks) {
+    ReleaseTlsStateAtThreadEnd();
     ++m_performDepth;
     for (ITaskImpl* task : newTasks) {
         bool abortedAlready = false;
@@ -333,6 +346,7 @@ void CurlNetworkTasksExecutor::ManageMsg(void* easy, int code) {
 
 void CurlNetworkTasksExecutor::ExecuteSync(const std::shared_ptr<ITaskImpl>& task,
                                            std::int64_t& statusCode, eResult& result) {
+    ReleaseTlsStateAtThreadEnd();
     TaskCurlImpl transfer(*this);
     if (!transfer.CreateExecutableTask(task.get())) {
         result = eResult::kFailed;

@@ -49,4 +49,3 @@ bool TM_is_builtin_offshore_product_line(uint16_t productLine) { return productL
 bool TM_is_builtin_unified_product_line(uint16_t productLine) {
     return productLine == 12 || productLine == 24;
 }
-
