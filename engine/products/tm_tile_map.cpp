@@ -35,6 +35,7 @@ bool TileMap::AddTile(const std::shared_ptr<Tile>& tile) {
     const std::lock_guard<std::mutex> lock(mMutex);
     const auto [entry, added] = mTiles.emplace(mapId, tile);
     if (added) {
+        mById.emplace(mapId, tile);
         for (int type : kIndexedTypes) {
             if (HoldsType(*tile, type)) IndexOf(type).emplace(mapId, tile);
         }
@@ -48,6 +49,7 @@ bool TileMap::AddTile(const std::shared_ptr<Tile>& tile) {
     // A local built-in map takes the place of the same map found elsewhere.
     tile->MergeImages(existing->GetImages(), existing->HasNoImage());
     entry->second = tile;
+    mById[mapId] = tile;
     for (int type : kIndexedTypes) {
         if (HoldsType(*tile, type)) IndexOf(type)[mapId] = tile;
     }
@@ -66,21 +68,22 @@ bool TileMap::RemoveTileInternal(uint32_t mapId, GeoRefMap& general, GeoRefMap& 
     routing.Delete(mapId);
     g1.Delete(mapId);
     for (int type : kIndexedTypes) IndexOf(type).erase(mapId);
+    mById.erase(mapId);
     return mTiles.erase(mapId) != 0;
 }
 
 std::weak_ptr<Tile> TileMap::FindTile(uint32_t mapId) const {
     if (mapId == 0) return {};
     const std::lock_guard<std::mutex> lock(mMutex);
-    const auto found = mTiles.find(mapId);
-    return found == mTiles.end() ? std::weak_ptr<Tile>() : found->second;
+    const auto found = mById.find(mapId);
+    return found == mById.end() ? std::weak_ptr<Tile>() : found->second;
 }
 
 std::weak_ptr<Tile> TileMap::GetTileCheckFilter(uint32_t mapId, const Filter& filter) const {
     if (mapId == 0) return {};
     const std::lock_guard<std::mutex> lock(mMutex);
-    const auto found = mTiles.find(mapId);
-    if (found == mTiles.end() || !found->second->MatchesFilter(filter)) return {};
+    const auto found = mById.find(mapId);
+    if (found == mById.end() || !found->second->MatchesFilter(filter)) return {};
     return found->second;
 }
 
@@ -121,7 +124,7 @@ std::vector<std::weak_ptr<ITile>> TileMap::GetCardBorderTiles(
 
 bool TileMap::IsMapIdLoaded(uint32_t mapId) const {
     const std::lock_guard<std::mutex> lock(mMutex);
-    return mTiles.count(mapId) != 0;
+    return mById.count(mapId) != 0;
 }
 
 size_t TileMap::Count() const {
@@ -162,6 +165,7 @@ bool TileMap::SaveTileMap(Storage& storage) const {
 void TileMap::Clear() {
     const std::lock_guard<std::mutex> lock(mMutex);
     mTiles.clear();
+    mById.clear();
     mContent1.clear();
     mContent3.clear();
     mContent0.clear();

@@ -74,6 +74,9 @@ private:
 
     mutable std::mutex mMutex;
     std::map<uint32_t, std::shared_ptr<Tile>> mTiles;
+    // The same tiles hashed by id: an area query looks up every id it
+    // finds, and the ordered map's walk of 100,000 nodes was most of it.
+    Index mById;
     Index mContent3;
     Index mContent1;
     Index mContent0;
