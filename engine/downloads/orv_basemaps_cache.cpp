@@ -29,8 +29,8 @@ UNI::String WriteDate(const DateTime& date) {
 
 }  // namespace
 
-bool OrvBasemapsCache::Initialize(const UNI::String& cacheFolder,
-                                  const UNI::String& installFolder, Ownership ownership) {
+bool OrvBasemapsCache::Initialize(const UNI::String& cacheFolder, const UNI::String& installFolder,
+                                  Ownership ownership) {
     mCacheFolder = Velmarsh::FileSystem::Path::Validate(cacheFolder);
     mInstallFolder = Velmarsh::FileSystem::Path::Validate(installFolder);
     mOwnership = ownership;
@@ -165,8 +165,8 @@ bool OrvBasemapsCache::SaveOnDiskNoLock() {
     if (mUnsavedChanges == 0) return true;
     if (mCacheFolder.empty() || mOwnership != Ownership::kOwnsFolder) return false;
     OrvTiXmlDocument document;
-    document.LinkEndChild(new OrvTiXmlDeclaration(UNI::String("1.0"), UNI::String("UTF-8"),
-                                                  UNI::String()));
+    document.LinkEndChild(
+        new OrvTiXmlDeclaration(UNI::String("1.0"), UNI::String("UTF-8"), UNI::String()));
     auto* root = new OrvTiXmlElement(UNI::String(ROOT_NODE));
     document.LinkEndChild(root);
     for (const auto& [name, basemap] : mBasemaps) {

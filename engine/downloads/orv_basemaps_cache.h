@@ -42,7 +42,7 @@ struct OrvBasemapInfo : OrvDownloadedResourceInfo {
 
     static constexpr std::uint32_t kUnknownSize = 0xFFFFFFFF;  // read from the cache file
 
-    UNI::String mName;  // the archive's file name, with extension
+    UNI::String mName;        // the archive's file name, with extension
     std::uint32_t mSize = 0;  // bytes of the archive
     Velmarsh::UTL::DateTime mLastUpdate;
     std::vector<UNI::String> mFiles;  // relative to the installation folder

@@ -59,11 +59,11 @@ public:
     // The outcome of a request.
     enum ERROR_CODE : int {
         kDone = 0,
-        kSomeKept = 1,          // "T08" tiles outside every region kept, or tile data left
-        kNothingEligible = 2,   // no "T08" tile of the area lies in a region
-        kRetrying = 3,          // files in use are tried again; the request goes on
-        kStillInUse = 4,        // files still in use after the last round
-        kChartTileFailed = 5,   // a chart tile could not be uninstalled
+        kSomeKept = 1,         // "T08" tiles outside every region kept, or tile data left
+        kNothingEligible = 2,  // no "T08" tile of the area lies in a region
+        kRetrying = 3,         // files in use are tried again; the request goes on
+        kStillInUse = 4,       // files still in use after the last round
+        kChartTileFailed = 5,  // a chart tile could not be uninstalled
     };
     // Results of a single chart-tile or image removal.
     static constexpr int kRemovalFailed = 1;
@@ -144,8 +144,8 @@ private:
     OrvIdentifier mIdentifiers;
     OrvMutex mIdentifiersMutex;  // guards mIdentifiers
     std::list<CBaseMsgInterface*> mQueue;
-    OrvMutex mQueueMutex;  // guards mQueue and mClosed
-    bool mClosed = false;  // an exit message was queued
+    OrvMutex mQueueMutex;     // guards mQueue and mClosed
+    bool mClosed = false;     // an exit message was queued
     OrvSemaphore mSemaphore;  // one unit per queued message
     std::vector<UNI::String> mOverlayExtensions;
     std::shared_ptr<TileManager::OrvTileDataManager> mTileDataManager;

@@ -39,7 +39,8 @@ OrvBasemapInfo Basemap(const std::string& name, const DateTime& date,
 // name -> date as text, for comparing results.
 std::map<std::string, std::string> Dated(const std::map<UNI::String, OrvBasemapInfo>& map) {
     std::map<std::string, std::string> out;
-    for (const auto& [name, basemap] : map) out[name.toUtf8()] = basemap.mLastUpdate.ToString().toUtf8();
+    for (const auto& [name, basemap] : map)
+        out[name.toUtf8()] = basemap.mLastUpdate.ToString().toUtf8();
     return out;
 }
 
@@ -94,14 +95,16 @@ TEST_F(BasemapsCache, UpToDateNeedsTheDateAndEveryFileInTheInstallationFolder) {
     ASSERT_EQ(offered.size(), 1u);
     EXPECT_EQ(offered[0].mName.toUtf8(), "B.zip");
 
-    EXPECT_TRUE(OrvBasemapsCache::AreAllFilesPresentInPath({}, UNI::String(Folder(install.path()))));
+    EXPECT_TRUE(
+        OrvBasemapsCache::AreAllFilesPresentInPath({}, UNI::String(Folder(install.path()))));
 }
 
 TEST_F(BasemapsCache, CompareModesPickTheirSide) {
     testsupport::TempDir cardDir;
     {
         OrvBasemapsCache writer;
-        writer.Initialize(UNI::String(cardDir.path().string()), UNI::String(cardDir.path().string()));
+        writer.Initialize(UNI::String(cardDir.path().string()),
+                          UNI::String(cardDir.path().string()));
         ASSERT_TRUE(writer.Update(Basemap("A", Day(2023, 1, 1), {"a.qz2"})));
         ASSERT_TRUE(writer.Update(Basemap("B", Day(2023, 1, 1), {"b.qz2"})));
         ASSERT_TRUE(writer.Update(Basemap("C", Day(2022, 1, 1), {"c.qz2"})));
@@ -122,11 +125,14 @@ TEST_F(BasemapsCache, CompareModesPickTheirSide) {
         {7, {{"A", "2023-01-02T00:00:00Z"}}, ""},  // any other mode acts as 2
         {1, {{"C", "2022-01-01T00:00:00Z"}}, ""},
         {0,
-         {{"A", "2023-01-02T00:00:00Z"}, {"B", "2023-01-01T00:00:00Z"}, {"C", "2022-01-01T00:00:00Z"}},
+         {{"A", "2023-01-02T00:00:00Z"},
+          {"B", "2023-01-01T00:00:00Z"},
+          {"C", "2022-01-01T00:00:00Z"}},
          "b.qz2"},  // equal dates keep the other's entry
     };
     for (const Case& c : cases) {
-        std::map<UNI::String, OrvBasemapInfo> result{{UNI::String("stale"), Basemap("stale", Day(2000, 1, 1))}};
+        std::map<UNI::String, OrvBasemapInfo> result{
+            {UNI::String("stale"), Basemap("stale", Day(2000, 1, 1))}};
         EXPECT_TRUE(cache.Compare(card, result, c.mode));
         EXPECT_EQ(Dated(result), c.expected) << "mode " << c.mode;
         if (!c.fileOfB.empty()) {
@@ -137,7 +143,8 @@ TEST_F(BasemapsCache, CompareModesPickTheirSide) {
 }
 
 TEST_F(BasemapsCache, TheFileHoldsNamesDatesAndFilesAndReadsBack) {
-    OrvBasemapInfo world = Basemap("World.zip", DateTime(2024, 3, 5, 9, 7, 3, 0), {"World.qz2", "World.bp"});
+    OrvBasemapInfo world =
+        Basemap("World.zip", DateTime(2024, 3, 5, 9, 7, 3, 0), {"World.qz2", "World.bp"});
     world.mSize = 1234;
     world.mIsEmbedded = true;
     ASSERT_TRUE(cache.Update(world));
@@ -151,7 +158,8 @@ TEST_F(BasemapsCache, TheFileHoldsNamesDatesAndFilesAndReadsBack) {
     EXPECT_LT(text.find("\"World.qz2\""), text.find("\"World.bp\""));
     EXPECT_EQ(text.find("1234"), std::string::npos);
     EXPECT_FALSE(fs::exists(CacheFile().string() + "_tmp"));
-    const auto lint = testsupport::RunProgram({"/usr/bin/xmllint", "--noout", CacheFile().string()});
+    const auto lint =
+        testsupport::RunProgram({"/usr/bin/xmllint", "--noout", CacheFile().string()});
     EXPECT_EQ(lint.exitCode, 0) << lint.output;
 
     OrvBasemapsCache reread;
@@ -181,7 +189,8 @@ TEST_F(BasemapsCache, LoadingDropsIncompleteResourcesAndKeepsTheFirstOfAName) {
                   "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<root>\n"
                   "<resource name=\"A.zip\" last_update=\"2023-01-01T00:00:00Z\">"
                   "<file name=\"a1.qz2\"/><file/><file name=\"a2.bp\"/></resource>\n"
-                  "<resource name=\"A.zip\" last_update=\"2029-01-01T00:00:00Z\"><file name=\"x\"/></resource>\n"
+                  "<resource name=\"A.zip\" last_update=\"2029-01-01T00:00:00Z\"><file "
+                  "name=\"x\"/></resource>\n"
                   "<resource last_update=\"2023-01-01T00:00:00Z\"/>\n"
                   "<resource name=\"NoDate.zip\"/>\n"
                   "<resource name=\"DateOnly.zip\" last_update=\"2023-01-01\"/>\n"
@@ -224,7 +233,8 @@ TEST_F(BasemapsCache, AnUnparsableFileIsDeletedOnlyByItsOwner) {
 TEST_F(BasemapsCache, AFailedSaveIsRepeatedByTheNextOne) {
     const fs::path missing = cacheDir / "not-yet";
     OrvBasemapsCache later;
-    EXPECT_FALSE(later.Initialize(UNI::String(missing.string()), UNI::String(install.path().string())));
+    EXPECT_FALSE(
+        later.Initialize(UNI::String(missing.string()), UNI::String(install.path().string())));
     EXPECT_FALSE(later.Update(Basemap("A.zip", Day(2023, 1, 1), {"a.qz2"})));
     EXPECT_FALSE(fs::exists(missing));
     fs::create_directories(missing);

@@ -94,8 +94,8 @@ protected:
         ASSERT_EQ(Configure(downloader.get(), "app-token", 1), Orvane::eCONFIG_OK);
     }
     Orvane::DWNLMGR_STATUS_CODE Configure(OrvBasemapsDownloader* d, const std::string& token,
-                                          std::int32_t group,
-                                          std::string install = "", std::string server = "") {
+                                          std::int32_t group, std::string install = "",
+                                          std::string server = "") {
         if (install.empty()) install = installed.path().string();
         if (server.empty()) server = service.MainUrl();
         return d->Configure(UNI::String("Brisel"), UNI::String("4.2"), UNI::String(token),
@@ -109,8 +109,7 @@ protected:
     std::string Archive(const Strings& files) {
         const fs::path folder = scratch / ("zip" + std::to_string(++archives));
         fs::create_directories(folder);
-        std::vector<std::string> argv = {"/usr/bin/zip", "-q", "-j",
-                                         (folder / "out.zip").string()};
+        std::vector<std::string> argv = {"/usr/bin/zip", "-q", "-j", (folder / "out.zip").string()};
         for (const std::string& file : files) {
             WriteFileText(folder / file, "content of " + file);
             argv.push_back((folder / file).string());
@@ -172,8 +171,8 @@ TEST_F(BasemapsDownloader, ConfigureRefusesWhatCannotWork) {
         RecordingBasemapsDownloader d;
         EXPECT_EQ(Configure(&d, c.token, c.group, c.install, c.server), c.expected) << c.what;
         const auto receipt = d.Download(Codes({"NO"}));
-        EXPECT_EQ(receipt.statusCode, c.expected == Orvane::eCONFIG_OK ? Orvane::eREQUEST_OK
-                                                                       : Orvane::eNOT_CONFIGURED)
+        EXPECT_EQ(receipt.statusCode,
+                  c.expected == Orvane::eCONFIG_OK ? Orvane::eREQUEST_OK : Orvane::eNOT_CONFIGURED)
             << c.what;
         if (receipt.statusCode == Orvane::eREQUEST_OK) d.WaitForEnd();
     }
@@ -218,15 +217,14 @@ TEST_F(BasemapsDownloader, TheDescriptionPostsTheCodesAsJson) {
     EXPECT_NE(posts[0].Header("Content-Type").find("application/json"), std::string::npos);
     const fs::path body = scratch / "body.json";
     WriteFileText(body, posts[0].body);
-    const auto read = testsupport::RunProgram(
-        {"/usr/bin/python3", "-c",
-         "import json,sys; d=json.load(open(sys.argv[1])); "
-         "assert d == {'regions': ['NO', 'SE', 'x\"y']}, d",
-         body.string()});
+    const auto read = testsupport::RunProgram({"/usr/bin/python3", "-c",
+                                               "import json,sys; d=json.load(open(sys.argv[1])); "
+                                               "assert d == {'regions': ['NO', 'SE', 'x\"y']}, d",
+                                               body.string()});
     EXPECT_EQ(read.exitCode, 0) << read.output << posts[0].body;
-    EXPECT_EQ(OrvBasemapsDownloader::GetRegionCodesJSONStr({}).toUtf8().find("[]") !=
-                  std::string::npos,
-              true);
+    EXPECT_EQ(
+        OrvBasemapsDownloader::GetRegionCodesJSONStr({}).toUtf8().find("[]") != std::string::npos,
+        true);
 }
 
 TEST_F(BasemapsDownloader, TheAnswerKeepsOnlyNamedFullyDatedPlainBasemaps) {
@@ -254,8 +252,9 @@ TEST_F(BasemapsDownloader, TheAnswerKeepsOnlyNamedFullyDatedPlainBasemaps) {
         EXPECT_TRUE(b.mFiles.empty());
         EXPECT_FALSE(b.mIsEmbedded);
     }
-    EXPECT_EQ(read, (Strings{"World.zip 2024-03-05T09:07:03Z 1234",
-                             "Long.zip 2024-03-05T09:07:03Z 1", "NoZone.zip 2024-03-05T09:07:03Z 0"}));
+    EXPECT_EQ(read,
+              (Strings{"World.zip 2024-03-05T09:07:03Z 1234", "Long.zip 2024-03-05T09:07:03Z 1",
+                       "NoZone.zip 2024-03-05T09:07:03Z 0"}));
 
     EXPECT_FALSE(OrvBasemapsDownloader::ParseReceivedDescription("{\"basemaps\": [", basemaps));
     EXPECT_TRUE(basemaps.empty());
@@ -293,7 +292,8 @@ TEST_F(BasemapsDownloader, OfTwoBasemapsTheOutdatedOneIsDownloadedUnpackedInstal
               std::string::npos)
         << text;
     EXPECT_NE(text.find("<file name=\"World.qz2\""), std::string::npos) << text;
-    const auto lint = testsupport::RunProgram({"/usr/bin/xmllint", "--noout", CacheFile().string()});
+    const auto lint =
+        testsupport::RunProgram({"/usr/bin/xmllint", "--noout", CacheFile().string()});
     EXPECT_EQ(lint.exitCode, 0) << lint.output;
 
     // Progress by bytes, never beyond the listed total, reaching it.
@@ -336,8 +336,9 @@ TEST_F(BasemapsDownloader, AnOlderEmbeddedCopyIsInstalledAndTheNewerOneDownloade
                        {"NO"});
     const Strings entries = RunToEnd({"NO"});
     EXPECT_EQ(Reports(entries), (Strings{"status 0", "status 1", "status 4", "status 5"}));
-    EXPECT_EQ(Processing(entries), (Strings{"install 7 World World.qz2",
-                                            "install 7 World World.bp World.qz2", "finished 0 ''"}));
+    EXPECT_EQ(Processing(entries),
+              (Strings{"install 7 World World.qz2", "install 7 World World.bp World.qz2",
+                       "finished 0 ''"}));
     EXPECT_EQ(Gets("World.zip"), 1u);
     EXPECT_TRUE(fs::exists(shipped));
     EXPECT_NE(ReadFileText(CacheFile()).find("2024-03-05T09:07:03Z"), std::string::npos);
@@ -458,7 +459,9 @@ protected:
         std::vector<std::string> out;
         for (const auto& item : items) {
             out.push_back(std::to_string(item.GetType()) + " " +
-                          fs::path(item.GetLocalPath().toUtf8()).lexically_relative(installed.path()).string() +
+                          fs::path(item.GetLocalPath().toUtf8())
+                              .lexically_relative(installed.path())
+                              .string() +
                           " " + std::to_string(item.GetVersion()));
         }
         return out;
@@ -468,16 +471,17 @@ protected:
 
 TEST_F(PlotterCard, ACardWithoutCacheGetsEveryBasemapWithAChartTile) {
     const DateTime date(2024, 3, 5, 9, 7, 3, 0);
-    const std::string version = std::to_string(OrvPlotterLinkTransferItem::GetVersionFromDate(date));
-    Installed("World.zip", date, {"World.qz2", "World.BP", "World.bp2", "World.psg", "World.txt",
-                                  "World.Qz2"});
+    const std::string version =
+        std::to_string(OrvPlotterLinkTransferItem::GetVersionFromDate(date));
+    Installed("World.zip", date,
+              {"World.qz2", "World.BP", "World.bp2", "World.psg", "World.txt", "World.Qz2"});
     Installed("Tiles.zip", date, {"T.QZ4"});
     Installed("Pictures.zip", date, {"P.bp", "P.psg"});  // no chart tile: nothing
     const auto items = Items(card.path());
     std::multiset<std::string> got(items.begin(), items.end());
-    EXPECT_EQ(got, (std::multiset<std::string>{
-                       "9 T.QZ4 " + version, "9 World.qz2 " + version, "6 World.BP " + version,
-                       "7 World.bp2 " + version, "8 World.psg " + version}));
+    EXPECT_EQ(got, (std::multiset<std::string>{"9 T.QZ4 " + version, "9 World.qz2 " + version,
+                                               "6 World.BP " + version, "7 World.bp2 " + version,
+                                               "8 World.psg " + version}));
     // Items of one basemap stay together, basemaps in name order.
     ASSERT_EQ(items.size(), 5u);
     EXPECT_EQ(items[0], "9 T.QZ4 " + version);
@@ -488,8 +492,10 @@ TEST_F(PlotterCard, TheCardsCacheIsComparedAndNeverDeleted) {
     Installed("Same.zip", DateTime(2024, 1, 1, 0, 0, 0, 0), {"Same.qz2"});
     WriteFileText(card / Orvane::CACHE_FILE,
                   "<?xml version=\"1.0\" encoding=\"UTF-8\" ?><root>"
-                  "<resource name=\"New.zip\" last_update=\"2023-01-01T00:00:00Z\"><file name=\"New.qz2\"/></resource>"
-                  "<resource name=\"Same.zip\" last_update=\"2024-01-01T00:00:00Z\"><file name=\"Same.qz2\"/></resource>"
+                  "<resource name=\"New.zip\" last_update=\"2023-01-01T00:00:00Z\"><file "
+                  "name=\"New.qz2\"/></resource>"
+                  "<resource name=\"Same.zip\" last_update=\"2024-01-01T00:00:00Z\"><file "
+                  "name=\"Same.qz2\"/></resource>"
                   "</root>");
     const auto items = Items(card.path());
     ASSERT_EQ(items.size(), 1u);

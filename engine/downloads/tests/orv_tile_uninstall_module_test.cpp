@@ -200,8 +200,7 @@ protected:
         ap.tiles.push_back(daz);
         EXPECT_TRUE(catalogue.InstallApDescriptor(ap));
         EXPECT_TRUE(catalogue.UpdateDazInstallationDate(UNI::String(name), 20240102));
-        const fs::path file =
-            data / "Overlay" / overlay.GetTileFolder().toUtf8() / (name + ".daz");
+        const fs::path file = data / "Overlay" / overlay.GetTileFolder().toUtf8() / (name + ".daz");
         fs::create_directories(file.parent_path());
         testsupport::WriteFileText(file, "daz");
         return name;
@@ -300,9 +299,9 @@ TEST_F(TileUninstall, FilesFreedInALaterRoundAreRemovedAndTheRequestEndsDone) {
     const std::string image = Image(10.5, 10.5);
     module->busy[tile] = 2;
     module->busy[image] = 1;
-    EXPECT_EQ(Run(Area(10.45, 10.45, 10.55, 10.55)),
-              (std::vector<int>{Module::kRetrying, Module::kRetrying, Module::kRetrying,
-                                Module::kDone}));
+    EXPECT_EQ(
+        Run(Area(10.45, 10.45, 10.55, 10.55)),
+        (std::vector<int>{Module::kRetrying, Module::kRetrying, Module::kRetrying, Module::kDone}));
     EXPECT_FALSE(Installed(tile));
     EXPECT_FALSE(fs::exists(ImageFile(image)));
 }
