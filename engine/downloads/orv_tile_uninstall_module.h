@@ -39,6 +39,7 @@
 #include "engine/foundation/text/orv_identifier.h"
 #include "engine/foundation/worker/c_auto_free_msg.h"
 #include "engine/foundation/worker/c_blocking_base_msg.h"
+#include "engine/foundation/worker/c_tsafe_msg_pool.h"
 #include "engine/platform/thread/orv_mutex.h"
 #include "engine/platform/thread/orv_semaphore.h"
 #include "engine/platform/thread/orv_thread.h"

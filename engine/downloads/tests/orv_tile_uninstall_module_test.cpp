@@ -5,6 +5,7 @@
 // tile that cannot be removed, and a shutdown that runs what was queued.
 
 #include "engine/downloads/orv_tile_uninstall_module.h"
+#include "engine/downloads/tile_uninstall_controller.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +17,12 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "engine/foundation/bus/orv_subscriber.h"
+#include "engine/foundation/bus/orvi_bus.h"
 #include "engine/foundation/geo/orv_geo_point.h"
 #include "engine/foundation/geo/topdown_tile_name.h"
 #include "engine/platform/thread/orv_timer_clock.h"
@@ -29,6 +33,7 @@
 #include "engine/tiles/orv_tiles_overlay_cache.h"
 #include "engine/tiles/tests/region_kml.h"
 #include "engine/tiles/tests/tile_fixture.h"
+#include "tests/support/eventually.h"
 #include "tests/support/fixture_files.h"
 #include "tests/support/generous_wait.h"
 #include "tests/support/temp_dir.h"
@@ -329,6 +334,70 @@ TEST_F(TileUninstall, ShutdownRunsTheQueuedRequestsFirstAndFreesTheirIdentifiers
     // After the end, a request is dropped without a report.
     module->UninstallByArea(Area(10.45, 10.45, 10.55, 10.55));
     EXPECT_EQ(module->WaitForFinal(b).size(), 2u);
+}
+
+// The uninstall controller of the engine runs the library's module: its
+// outcomes reach the event bus under the controller's identifiers, from
+// another thread than the caller's.
+class UninstallController : public TileUninstall {
+protected:
+    struct Outcomes {
+        std::mutex mutex;
+        std::vector<std::pair<std::int32_t, std::int32_t>> got;
+        bool offCaller = true;
+    };
+    std::vector<std::pair<std::int32_t, std::int32_t>> Outcome(const OrvGeoRect& area,
+                                                               std::size_t count = 1) {
+        Outcomes outcomes;
+        const std::thread::id caller = std::this_thread::get_id();
+        orv_bus::Detail::OrvSubscriber subscriber(*OrviBus::GetSharedBus());
+        subscriber.subscribe<TileUninstallController::sUninstallErrorNotification>(
+            [&](const TileUninstallController::sUninstallErrorNotification& e) {
+                std::lock_guard lock(outcomes.mutex);
+                outcomes.got.emplace_back(e.errorCode, e.requestId);
+                outcomes.offCaller = outcomes.offCaller && std::this_thread::get_id() != caller;
+            });
+        TileUninstallController controller(OrviBus::GetSharedBus());
+        // The view's corners, turned: the bounding box is what is cleared.
+        const OrvGeoPoint south(area.lowerLeft.x + (area.upperRight.x - area.lowerLeft.x) / 2,
+                                area.lowerLeft.y);
+        const OrvGeoPoint east(area.upperRight.x,
+                               area.lowerLeft.y + (area.upperRight.y - area.lowerLeft.y) / 2);
+        const OrvGeoPoint north(south.x, area.upperRight.y);
+        const OrvGeoPoint west(area.lowerLeft.x, east.y);
+        std::vector<std::int32_t> ids;
+        for (std::size_t i = 0; i < count; ++i) {
+            ids.push_back(controller.UninstallByArea(south, east, north, west, 45.0f));
+        }
+        EXPECT_TRUE(testsupport::Eventually([&] {
+            std::lock_guard lock(outcomes.mutex);
+            return outcomes.got.size() == count;
+        }));
+        std::lock_guard lock(outcomes.mutex);
+        EXPECT_TRUE(outcomes.offCaller);
+        for (std::size_t i = 1; i < ids.size(); ++i) EXPECT_EQ(ids[i], ids[i - 1] + 1);
+        std::vector<std::pair<std::int32_t, std::int32_t>> got = outcomes.got;
+        for (auto& [code, id] : got) id -= ids.front();
+        return got;
+    }
+};
+
+TEST_F(UninstallController, AnAreaOverAChartTileAndAnOverlayImageRemovesBothAndReportsDone) {
+    const std::string tile = Tile(10.5, 10.5);
+    const std::string image = Image(10.5, 10.5);
+    const std::string elsewhere = Tile(30.1, 30.1);
+    EXPECT_EQ(Outcome(Area(10.45, 10.45, 10.55, 10.55)),
+              (std::vector<std::pair<std::int32_t, std::int32_t>>{{0, 0}}));
+    EXPECT_FALSE(Installed(tile));
+    EXPECT_FALSE(fs::exists(ImageFile(image)));
+    EXPECT_TRUE(Installed(elsewhere));
+}
+
+TEST_F(UninstallController, AreasOutsideEveryRegionEndDoneInTheirOrder) {
+    const std::string tile = Tile(30.1, 30.1);
+    EXPECT_EQ(Outcome(Area(30, 30, 30.3, 30.3), 2),
+              (std::vector<std::pair<std::int32_t, std::int32_t>>{{0, 0}, {0, 1}}));
+    EXPECT_TRUE(Installed(tile));
 }
 
 }  // namespace orv_tile_uninstall_module_test
