@@ -1,6 +1,7 @@
 // Reads arbitrary bytes as the basemaps service's description answer.
 // Reading never crashes or throws; every basemap read has a plain file name
-// (no separator, not "." or "..", so it cannot leave the download folder), a
+// (no separator, not "." or "..", so it cannot leave the download folder,
+// and not the cache file's name), a
 // date that the cache's layout writes, and no files; the same text reads the
 // same way twice.
 #include <cstddef>
@@ -20,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string name = basemap.mName.toUtf8();
         CHECK(!name.empty() && name != "." && name != "..");
         CHECK(name.find('/') == std::string::npos && name.find('\\') == std::string::npos);
+        CHECK(name.rfind(Orvane::CACHE_FILE, 0) != 0);
         CHECK(basemap.mFiles.empty());
         CHECK(basemap.mResourceType == Orvane::OrvDownloadedResourceInfo::kBasemap);
         Velmarsh::UTL::DateTime again;

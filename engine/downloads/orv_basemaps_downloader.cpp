@@ -47,6 +47,8 @@ OrvFactorySlot<OrvBasemapsDownloader::EngineFactory>& BasemapsFactory() {
 // file name may do that.
 bool IsPlainFileName(const std::string& name) {
     if (name.empty() || name == "." || name == "..") return false;
+    // The cache file shares the folder: no download may land on it.
+    if (name.rfind(CACHE_FILE, 0) == 0) return false;
     for (const char c : name) {
         if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20) return false;
     }
@@ -611,6 +613,15 @@ void OrvBasemapsDownloader::HandleDownloadedFile(OrvDownloadedResourceInfo* reso
     // archive itself.
     if (!archive.GetFileExtension().empty() && !stem.empty() && IsPlainFileName(stem.toUtf8())) {
         const UNI::String folder = Path::Validate(mDestinationFolder + stem);
+        const auto existing =
+            Velmarsh::FileSystem::FileUtil::getFileAttributes(mDestinationFolder + stem);
+        const bool isFile = (existing.flags & Velmarsh::FileSystem::FileStatus::Exists) != 0 &&
+                            (existing.flags & Velmarsh::FileSystem::FileStatus::Folder) == 0;
+        if (isFile) {
+            // Another file of the folder has that name: it is never replaced.
+            if (!basemap->mIsEmbedded) File::Delete(basemap->mPath);
+            return;
+        }
         Directory::RecursiveDelete(folder);
         Directory::RecursiveCreate(folder);
         std::vector<UNI::String> names;

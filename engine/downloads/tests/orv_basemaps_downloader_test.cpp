@@ -240,6 +240,8 @@ TEST_F(BasemapsDownloader, TheAnswerKeepsOnlyNamedFullyDatedPlainBasemaps) {
         {"name": "a/b.zip", "last_update": "2024-03-05T09:07:03Z"},
         {"name": "a\\b.zip", "last_update": "2024-03-05T09:07:03Z"},
         {"name": 7, "last_update": "2024-03-05T09:07:03Z"},
+        {"name": "basemaps.cache", "last_update": "2024-03-05T09:07:03Z"},
+        {"name": "basemaps.cache_tmp", "last_update": "2024-03-05T09:07:03Z"},
         "not an object"
     ]})";
     std::vector<OrvBasemapInfo> basemaps;
