@@ -41,7 +41,6 @@ OrvTileUninstallModule::OrvTileUninstallModule(std::vector<UNI::String> overlayE
       mInstaller(std::move(installer)),
       mClock(&OrvTimerClock::Steady()) {
     SetName("TileUninstall");
-    Start();
 }
 
 OrvTileUninstallModule::~OrvTileUninstallModule() {
@@ -74,6 +73,9 @@ void OrvTileUninstallModule::Post(CBaseMsgInterface* message) {
     mQueueMutex.Lock();
     const bool open = !mClosed;
     if (open) {
+        // Started with the first request, not by the constructor: the
+        // thread calls Run through the object, which must be whole by then.
+        if (!IsStarted()) Start();
         mQueue.push_back(message);
         mSemaphore.Post();
     }

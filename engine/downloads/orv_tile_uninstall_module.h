@@ -84,11 +84,13 @@ public:
         virtual void InvalidateCoverage(const OrvGeoRect& extent) = 0;
     };
 
-    // Starts the thread. Without an installer, tile-data files are never
-    // uninstalled and an area holding any ends with code 1.
+    // The thread starts with the first request. Without an installer,
+    // tile-data files are never uninstalled and an area holding any ends
+    // with code 1.
     explicit OrvTileUninstallModule(std::vector<UNI::String> overlayExtensions,
                                     std::shared_ptr<TileDataInstaller> installer = nullptr);
-    // Joins the thread; Shutdown must have run.
+    // Joins the thread; subclasses call Shutdown in their destructor, so
+    // that no report reaches them half destroyed.
     ~OrvTileUninstallModule() override;
     OrvTileUninstallModule(const OrvTileUninstallModule&) = delete;
     OrvTileUninstallModule& operator=(const OrvTileUninstallModule&) = delete;

@@ -136,7 +136,8 @@ TEST_F(BasemapDownloadEndToEnd, TheOutdatedBasemapIsInstalledAndCachedAndTheCard
               std::string::npos)
         << cache;
     EXPECT_NE(cache.find("name=\"Old.zip\""), std::string::npos) << cache;
-    const auto lint = testsupport::RunProgram({"/usr/bin/xmllint", "--noout", CacheFile().string()});
+    const auto lint =
+        testsupport::RunProgram({"/usr/bin/xmllint", "--noout", CacheFile().string()});
     EXPECT_EQ(lint.exitCode, 0) << lint.output;
 
     // A card without a cache gets both basemaps' files.
