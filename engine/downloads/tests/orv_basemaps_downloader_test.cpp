@@ -453,6 +453,18 @@ TEST_F(BasemapsDownloader, AnAbortedDownloadEndsAbortedAndLeavesNoPart) {
     EXPECT_EQ(Listing(Destination()), (std::set<std::string>{}));
 }
 
+TEST_F(BasemapsDownloader, AbortedAtTheDescriptionsEndItFetchesNothing) {
+    const std::string archive = Archive({"World.qz2"});
+    service.AddBasemap("World.zip", "2024-03-05T09:07:03Z", archive, {"NO"});
+    downloader->AbortAfterDescription();
+    EXPECT_EQ(Reports(RunToEnd({"NO"})), (Strings{"status 0", "status 1", "status 4", "status 6"}));
+    const Strings entries = downloader->Entries();
+    EXPECT_EQ(entries[1], "total " + std::to_string(archive.size()));
+    EXPECT_EQ(entries.back(), "finished 0 ''");
+    EXPECT_EQ(Gets("World.zip"), 0u);
+    EXPECT_EQ(Listing(Destination()), (std::set<std::string>{}));
+}
+
 class PlotterCard : public BasemapsDownloader {
 protected:
     std::vector<std::string> Items(const fs::path& card) {

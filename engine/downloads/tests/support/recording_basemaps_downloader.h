@@ -33,6 +33,13 @@ public:
     ~RecordingBasemapsDownloader() override { Shutdown(); }
 
     void StatusUpdate(std::int32_t requestId, Orvane::DWNLMGR_REQUEST_STATUS state) override {
+        // As the app's size check does: the total is read, then the request
+        // is called off, from inside the report.
+        if (state == Orvane::DESCRIPTION_REQUEST_ENDED && abortAfterDescription_) {
+            const std::uint64_t total = GetRequestRecordTotalBytes(requestId);
+            Add("total " + std::to_string(total), requestId);
+            AbortRequest(requestId);
+        }
         Add("status " + std::to_string(state), requestId);
     }
     void ErrorUpdate(std::int32_t requestId,
@@ -89,6 +96,8 @@ public:
         std::lock_guard lock(mutex_);
         embedded_[name] = std::move(copy);
     }
+    // Before the first download only.
+    void AbortAfterDescription() { abortAfterDescription_ = true; }
     void SetInstallAnswer(bool answer) {
         std::lock_guard lock(mutex_);
         installAnswer_ = answer;
@@ -147,6 +156,7 @@ private:
     std::vector<std::pair<std::uint64_t, std::uint64_t>> progress_;
     std::map<std::string, Embedded> embedded_;
     bool installAnswer_ = true;
+    bool abortAfterDescription_ = false;
 };
 
 }  // namespace downloads_fakes
