@@ -35,7 +35,8 @@ constexpr int kHttpForbidden = 403;
 constexpr int kHttpNotFound = 404;
 constexpr int kTransferTimedOut = 28;
 constexpr int kTransferStopped = 42;
-constexpr std::size_t kIsoDateLength = 19;  // "2024-03-05T09:07:03" without its "Z"
+constexpr std::size_t kIsoDateLength = 19;
+constexpr int kMaxDescriptionDepth = 64;  // "2024-03-05T09:07:03" without its "Z"
 
 OrvFactorySlot<OrvBasemapsDownloader::EngineFactory>& BasemapsFactory() {
     static OrvFactorySlot<OrvBasemapsDownloader::EngineFactory> slot;
@@ -187,9 +188,17 @@ bool OrvBasemapsDownloader::ParseReceivedDescription(const std::string& text,
     basemaps.clear();
     Json::Value root;
     Json::CharReaderBuilder reader;
+    // The answer nests three deep; a deeper text must not exhaust the
+    // network worker's stack: the reader stops at the limit.
+    reader["stackLimit"] = kMaxDescriptionDepth;
     std::string errors;
     std::unique_ptr<Json::CharReader> parser(reader.newCharReader());
-    if (!parser->parse(text.data(), text.data() + text.size(), &root, &errors)) return false;
+    try {
+        if (!parser->parse(text.data(), text.data() + text.size(), &root, &errors)) return false;
+    } catch (const Json::Exception&) {
+        // What lies past the depth limit is thrown, not answered.
+        return false;
+    }
     if (!root.isObject()) return true;
     const Json::Value& list = root[JSON_ROOT];
     if (!list.isArray()) return true;

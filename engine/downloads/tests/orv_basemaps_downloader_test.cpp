@@ -262,6 +262,9 @@ TEST_F(BasemapsDownloader, TheAnswerKeepsOnlyNamedFullyDatedPlainBasemaps) {
     EXPECT_TRUE(basemaps.empty());
     EXPECT_TRUE(OrvBasemapsDownloader::ParseReceivedDescription("[1, 2]", basemaps));
     EXPECT_TRUE(basemaps.empty());
+    // Nesting far beyond any answer is refused, not followed.
+    EXPECT_FALSE(OrvBasemapsDownloader::ParseReceivedDescription(
+        std::string(100000, '[') + std::string(100000, ']'), basemaps));
 }
 
 TEST_F(BasemapsDownloader, AllUpToDateEndsWithNothingToDownloadAndNoProcessingEnd) {
