@@ -1,19 +1,77 @@
 #include "engine/downloads/tile_uninstall_controller.h"
 
+#include <algorithm>
+#include <map>
+#include <mutex>
 #include <utility>
 
 #include "engine/downloads/orv_factory_slot.h"
+#include "engine/downloads/orv_tile_uninstall_module.h"
 #include "engine/foundation/bus/orv_dispatcher_base.h"
 #include "engine/foundation/bus/orv_publisher.h"
 
 namespace {
 
-class PlainModule final : public TileUninstallController::Module {
+// The library's module: each request goes to the tile uninstall module,
+// whose identifiers are its own; its reports go out under the controller's
+// identifier. mMutex guards the pending requests; a report waits on it
+// until the request that caused it is recorded.
+class LibraryModule final : public TileUninstallController::Module {
 public:
-    void Uninstall(const TileUninstallController::Corners&, float, std::int32_t requestId,
+    LibraryModule() : mRemoval(*this) {}
+    ~LibraryModule() override { mRemoval.Shutdown(); }
+
+    void Uninstall(const TileUninstallController::Corners& corners, float /*headingDeg*/,
+                   std::int32_t requestId,
                    const TileUninstallController::Publish& publish) override {
-        publish(TileUninstallController::kNothingEligible, requestId);
+        Orvane::OrvGeoRect box(corners[0], corners[0]);
+        for (const Orvane::OrvGeoPoint& corner : corners) {
+            box.lowerLeft.x = std::min(box.lowerLeft.x, corner.x);
+            box.lowerLeft.y = std::min(box.lowerLeft.y, corner.y);
+            box.upperRight.x = std::max(box.upperRight.x, corner.x);
+            box.upperRight.y = std::max(box.upperRight.y, corner.y);
+        }
+        std::lock_guard lock(mMutex);
+        const int id = mRemoval.UninstallByArea(box);
+        mPending[id] = {requestId, publish};
     }
+
+private:
+    class Removal final : public Orvane::OrvTileUninstallModule {
+    public:
+        explicit Removal(LibraryModule& owner)
+            : OrvTileUninstallModule({UNI::String("ap"), UNI::String("ap2"), UNI::String("ap3"),
+                                      UNI::String("ap5"), UNI::String("ap4")}),
+              mOwner(owner) {}
+        ~Removal() override { Shutdown(); }
+        void UninstallCompletedWithError(int requestId, ERROR_CODE code) override {
+            mOwner.Report(requestId, code);
+        }
+
+    private:
+        LibraryModule& mOwner;
+    };
+    struct Pending {
+        std::int32_t requestId = 0;
+        TileUninstallController::Publish publish;
+    };
+
+    void Report(int id, Orvane::OrvTileUninstallModule::ERROR_CODE code) {
+        Pending pending;
+        {
+            std::lock_guard lock(mMutex);
+            const auto found = mPending.find(id);
+            if (found == mPending.end()) return;
+            pending = found->second;
+            if (code != Orvane::OrvTileUninstallModule::kRetrying) mPending.erase(found);
+        }
+        pending.publish(std::min<std::int32_t>(code, TileUninstallController::kMaxCode),
+                        pending.requestId);
+    }
+
+    std::mutex mMutex;
+    std::map<int, Pending> mPending;
+    Removal mRemoval;  // last: it stops before the pending requests go
 };
 
 Orvane::OrvFactorySlot<TileUninstallController::ModuleFactory>& UninstallFactory() {
@@ -34,7 +92,7 @@ TileUninstallController::TileUninstallController(orv_bus::Detail::OrvEventBus* b
             std::make_shared<orv_bus::Detail::OrvPublisher>(*bus, orv_bus::Detail::kSharedQueue);
     }
     mModule = UninstallFactory().Make();
-    if (!mModule) mModule = std::make_unique<PlainModule>();
+    if (!mModule) mModule = std::make_unique<LibraryModule>();
 }
 
 // The module goes first: it may still publish while it stops.

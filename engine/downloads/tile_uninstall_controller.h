@@ -1,14 +1,15 @@
 #pragma once
 // Removes the installed tiles of every content and overlay inside a view
-// area (a rectangle turned by the map's heading) and publishes the outcome
-// of each request on the event bus: code 3 while the removal is pending,
-// then the final code.
+// area (a rectangle turned by the map's heading; its bounding box is
+// cleared) and publishes the outcome of each request on the event bus:
+// code 3 while files in use are tried again, then the final code (0 to 5,
+// OrvTileUninstallModule's).
 //
-// The removal is done by the controller's module. The plain module knows no
-// installed tile and removes nothing: each request ends at once with code 2
-// (nothing eligible), published on the bus's shared queue so that no caller
-// hears of it before UninstallByArea returned. The download library puts
-// its module in with SetModuleFactory, as tests put their fakes.
+// The removal is done by the controller's module: the download library's
+// tile uninstall module over the top-down overlay kinds "ap", "ap2", "ap3",
+// "ap5" and "ap4", whose outcomes are published on the bus's shared queue,
+// so that no caller hears of one before UninstallByArea returned. Tests put
+// their own module in with SetModuleFactory.
 
 #include <array>
 #include <atomic>
@@ -32,6 +33,7 @@ public:
     };
     static constexpr std::int32_t kUninstallPending = 3;
     static constexpr std::int32_t kNothingEligible = 2;
+    static constexpr std::int32_t kMaxCode = 5;
 
     using Corners = std::array<Orvane::OrvGeoPoint, 4>;
     // Publishes one outcome; callable from any thread.
@@ -44,7 +46,7 @@ public:
                                const Publish& publish) = 0;
     };
     using ModuleFactory = std::function<std::unique_ptr<Module>()>;
-    // The module of controllers made from now on; empty puts the plain one back.
+    // The module of controllers made from now on; empty puts the library's back.
     static void SetModuleFactory(ModuleFactory factory);
 
     // `chartManager` may be null (no chart view to release first).

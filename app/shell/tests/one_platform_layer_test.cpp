@@ -74,7 +74,7 @@ TEST(OnePlatformLayerTest, AnEngineCompletionRunsOnTheAppsMainLoop) {
                                 });
 
     EXPECT_TRUE(host::main_queue::runUntil([&] { return result.load() >= 0; }, kSafetyBound));
-    EXPECT_EQ(result.load(), OrviTileUninstallManager::kUninstallNotEligible);
+    EXPECT_EQ(result.load(), OrviTileUninstallManager::kUninstallDone);
     EXPECT_TRUE(onMainThread.load());
 }
 

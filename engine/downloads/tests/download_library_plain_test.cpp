@@ -14,7 +14,6 @@
 #include "engine/downloads/orv_tiles_manager.h"
 #include "engine/downloads/tests/support/counting_tiles.h"
 #include "engine/downloads/tests/support/fake_download_library.h"
-#include "engine/downloads/tile_uninstall_controller.h"
 #include "engine/downloads/topdown_overlay.h"
 #include "engine/downloads/visible_regions_controller.h"
 #include "engine/foundation/bus/orv_subscriber.h"
@@ -98,38 +97,6 @@ TEST(PlainVisibleRegions, KeepsThresholdsAndCustomChecks) {
     EXPECT_EQ(controller.GetCustomIntersectionChecks(), (std::set<UNI::String>{"a", "b"}));
     EXPECT_TRUE(controller.RemoveCustomIntersectionCheck("a"));
     EXPECT_FALSE(controller.RemoveCustomIntersectionCheck("a"));
-}
-
-// Outcomes as the bus delivers them, from its thread.
-struct Outcomes {
-    std::mutex mutex;
-    std::vector<std::pair<std::int32_t, std::int32_t>> got;
-    bool offCaller = true;
-};
-
-TEST(UninstallController, ThePlainModuleEndsEachRequestWithNothingEligibleOnTheBus) {
-    Outcomes outcomes;
-    const std::thread::id caller = std::this_thread::get_id();
-    orv_bus::Detail::OrvSubscriber subscriber(*OrviBus::GetSharedBus());
-    subscriber.subscribe<TileUninstallController::sUninstallErrorNotification>(
-        [&](const TileUninstallController::sUninstallErrorNotification& e) {
-            std::lock_guard lock(outcomes.mutex);
-            outcomes.got.emplace_back(e.errorCode, e.requestId);
-            outcomes.offCaller = outcomes.offCaller && std::this_thread::get_id() != caller;
-        });
-    TileUninstallController controller(OrviBus::GetSharedBus());
-    const Orvane::OrvGeoPoint p(0, 0);
-    const std::int32_t first = controller.UninstallByArea(p, p, p, p, 0);
-    const std::int32_t second = controller.UninstallByArea(p, p, p, p, 0);
-    EXPECT_EQ(second, first + 1);
-    ASSERT_TRUE(testsupport::Eventually([&] {
-        std::lock_guard lock(outcomes.mutex);
-        return outcomes.got.size() == 2;
-    }));
-    std::lock_guard lock(outcomes.mutex);
-    EXPECT_EQ(outcomes.got,
-              (std::vector<std::pair<std::int32_t, std::int32_t>>{{2, first}, {2, second}}));
-    EXPECT_TRUE(outcomes.offCaller);
 }
 
 TEST(FakeTilesLibrary, NotifiesFromItsOwnThread) {

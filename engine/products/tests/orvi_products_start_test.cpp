@@ -80,7 +80,8 @@ TEST_F(ProductsStartTest, TheStartMakesTheProductsServicesAndTheyAnswerOffline) 
                                  [&](std::int32_t code) { outcomes.push_back(code); });
     ASSERT_TRUE(
         host::main_queue::runUntil([&] { return !outcomes.empty(); }, std::chrono::seconds(30)));
-    EXPECT_EQ(outcomes, std::vector<std::int32_t>{OrviTileUninstallManager::kUninstallNotEligible});
+    // Nothing lies in a region: nothing is removed and the request is done.
+    EXPECT_EQ(outcomes, std::vector<std::int32_t>{OrviTileUninstallManager::kUninstallDone});
 }
 
 }  // namespace products_start_test

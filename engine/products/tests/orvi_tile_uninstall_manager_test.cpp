@@ -76,12 +76,15 @@ TEST_F(UninstallTest, TheCornersKeepEveryMetre) {
     }
 }
 
-TEST(UninstallPlain, ThePlainControllerAnswersNothingEligible) {
+// The library's module: an area outside every region removes nothing and
+// is done.
+TEST(UninstallLibrary, AnAreaOutsideEveryRegionIsDone) {
+    Orvane::OrvRegionsDataSet::UninstallAllRegions();
     OrviTileUninstallManager manager;
     std::vector<std::int32_t> got;
     manager.UninstallByArea({0, 0}, {1, 1}, 0.0f, [&](std::int32_t code) { got.push_back(code); });
     ASSERT_TRUE(host::main_queue::runUntil([&] { return !got.empty(); }, std::chrono::seconds(30)));
-    EXPECT_EQ(got, std::vector<std::int32_t>{OrviTileUninstallManager::kUninstallNotEligible});
+    EXPECT_EQ(got, std::vector<std::int32_t>{OrviTileUninstallManager::kUninstallDone});
 }
 
 // Regions "A" (PREMIUM and ALL) and "B" (ALL only); "B" lacks full "spsl"
