@@ -7,10 +7,27 @@
 
 #include "engine/downloads/orv_factory_slot.h"
 #include "engine/downloads/orv_tile_uninstall_module.h"
+#include "engine/downloads/tiles_data_installer.h"
 #include "engine/foundation/bus/orv_dispatcher_base.h"
 #include "engine/foundation/bus/orv_publisher.h"
+#include "engine/foundation/geo/orv_conversion.h"
 
 namespace {
+
+// Tile-data files go through the process's one tile-data installer; a file
+// removed has its coverage forgotten, so that it can be downloaded again.
+class SharedTileDataInstaller final : public Orvane::OrvTileUninstallModule::TileDataInstaller {
+public:
+    bool UninstallTile(const std::string& name) override {
+        const std::shared_ptr<Orvane::TilesDataInstaller> installer =
+            Orvane::DataInstaller_Shared();
+        return installer != nullptr && installer->UninstallTile(name);
+    }
+    void InvalidateCoverage(const Orvane::OrvGeoRect& extent) override {
+        if (const auto installer = Orvane::DataInstaller_Shared())
+            installer->Invalidate(Orvane::Conversion::ToSemicirclesBoundingBox(extent));
+    }
+};
 
 // The library's module: each request goes to the tile uninstall module,
 // whose identifiers are its own; its reports go out under the controller's
@@ -41,7 +58,8 @@ private:
     public:
         explicit Removal(LibraryModule& owner)
             : OrvTileUninstallModule({UNI::String("ap"), UNI::String("ap2"), UNI::String("ap3"),
-                                      UNI::String("ap5"), UNI::String("ap4")}),
+                                      UNI::String("ap5"), UNI::String("ap4")},
+                                     std::make_shared<SharedTileDataInstaller>()),
               mOwner(owner) {}
         ~Removal() override { Shutdown(); }
         void UninstallCompletedWithError(int requestId, ERROR_CODE code) override {
