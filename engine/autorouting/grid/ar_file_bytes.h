@@ -29,7 +29,8 @@ public:
     bool U32(uint32_t& v) {
         if (Left() < 4) return false;
         v = static_cast<uint32_t>(data_[at_]) | static_cast<uint32_t>(data_[at_ + 1]) << 8 |
-            static_cast<uint32_t>(data_[at_ + 2]) << 16 | static_cast<uint32_t>(data_[at_ + 3]) << 24;
+            static_cast<uint32_t>(data_[at_ + 2]) << 16 |
+            static_cast<uint32_t>(data_[at_ + 3]) << 24;
         at_ += 4;
         return true;
     }

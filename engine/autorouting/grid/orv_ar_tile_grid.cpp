@@ -81,8 +81,8 @@ void OrvARTileGrid::RebuildMixedRanks() {
 const uint32_t* OrvARTileGrid::MixedBitmap(int index) const {
     const size_t word = static_cast<size_t>(index) >> 5;
     const uint32_t below = (1u << (index & 31)) - 1u;
-    const size_t rank =
-        mixedRankBase_[word] + static_cast<size_t>(NumberOfSetBits(mixedSubTiles_.Words()[word] & below));
+    const size_t rank = mixedRankBase_[word] +
+                        static_cast<size_t>(NumberOfSetBits(mixedSubTiles_.Words()[word] & below));
     return mixedBitmaps_.data() + rank * kSub;
 }
 
@@ -129,7 +129,8 @@ bool OrvARTileGrid::CreateNRZ(const Velmarsh::Daz::Image::Image& image, uint8_t 
     return true;
 }
 
-void OrvARTileGrid::FloodFillLimitedEntryNRZ(std::vector<Pixel>& seeds, std::vector<Pixel>& edgePixels) {
+void OrvARTileGrid::FloodFillLimitedEntryNRZ(std::vector<Pixel>& seeds,
+                                             std::vector<Pixel>& edgePixels) {
     if (limitedEntry_.Empty()) {
         seeds.clear();
         return;
@@ -170,7 +171,8 @@ void OrvARTileGrid::FloodFillLimitedEntryNRZ(std::vector<Pixel>& seeds, std::vec
     }
 }
 
-TileType OrvARTileGrid::CreateSubTiles(const Velmarsh::Daz::Image::Image& image, uint8_t navigableIndex) {
+TileType OrvARTileGrid::CreateSubTiles(const Velmarsh::Daz::Image::Image& image,
+                                       uint8_t navigableIndex) {
     if (subTilesCreated_) {
         return tileType_;
     }
@@ -198,9 +200,11 @@ TileType OrvARTileGrid::CreateSubTiles(const Velmarsh::Daz::Image::Image& image,
             for (int dy = 0; dy < kSub; ++dy) {
                 const int y = y0 + dy;
                 const size_t offset = ImageOffset(x, y);
-                const uint8_t value = image.pixels[static_cast<size_t>(kDim - 1 - y) * image.stride +
-                                                   static_cast<size_t>(x)];
-                if (value != navigableIndex || limitedEntry_.Get(offset) || notNavigable_.Get(offset)) {
+                const uint8_t value =
+                    image.pixels[static_cast<size_t>(kDim - 1 - y) * image.stride +
+                                 static_cast<size_t>(x)];
+                if (value != navigableIndex || limitedEntry_.Get(offset) ||
+                    notNavigable_.Get(offset)) {
                     word |= 1u << dy;
                     ++blocked;
                 }

@@ -40,7 +40,9 @@ public:
     // A flood-fill cell: x in the low 32 bits, y in the high 32 bits.
     struct Pixel {
         Pixel() = default;
-        Pixel(int32_t x, int32_t y) : value(static_cast<uint32_t>(x) | (static_cast<uint64_t>(static_cast<uint32_t>(y)) << 32)) {}
+        Pixel(int32_t x, int32_t y)
+            : value(static_cast<uint32_t>(x) |
+                    (static_cast<uint64_t>(static_cast<uint32_t>(y)) << 32)) {}
         int32_t X() const { return static_cast<int32_t>(static_cast<uint32_t>(value)); }
         int32_t Y() const { return static_cast<int32_t>(static_cast<uint32_t>(value >> 32)); }
         bool operator==(const Pixel& o) const { return value == o.value; }
@@ -147,7 +149,6 @@ public:
     const std::vector<ARPolyline>& Polylines() const { return polylines_; }
 
 private:
-
     static bool IsMaskImage(const Velmarsh::Daz::Image::Image& image);
     // The bitmap words of a mixed sub-tile (32 words, one per cell column).
     const uint32_t* MixedBitmap(int index) const;
@@ -155,7 +156,8 @@ private:
     bool IsNavigable(int x, int y) const;
     // Type of the sub-tile holding cell (x, y) inside the tile.
     TileType SubTileTypeAt(int x, int y) const;
-    void ApplyTraceCode(int code, int x, int y, std::vector<NodeIdentifier>& contour, int& run) const;
+    void ApplyTraceCode(int code, int x, int y, std::vector<NodeIdentifier>& contour,
+                        int& run) const;
     bool IsProcessed(int x, int y) const;
     void MarkProcessed(int x, int y);
 

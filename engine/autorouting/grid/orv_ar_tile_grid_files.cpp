@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "engine/autorouting/grid/ar_file_bytes.h"
-#include "engine/autorouting/grid/orv_ar_tile_grid.h"
 #include "engine/autorouting/grid/ar_tile_cells.h"
+#include "engine/autorouting/grid/orv_ar_tile_grid.h"
 
 namespace Orvane {
 
@@ -18,7 +18,8 @@ constexpr size_t kSubTiles = OrvARTileGrid::kNumOfSubtiles;
 constexpr size_t kBitmapBytes = kSub * 4;
 constexpr size_t kGridHeaderBytes = 8;
 constexpr size_t kSubTileRecordBytes = 5;
-constexpr size_t kMaxGridFileBytes = kGridHeaderBytes + kSubTiles * (kSubTileRecordBytes + kBitmapBytes);
+constexpr size_t kMaxGridFileBytes =
+    kGridHeaderBytes + kSubTiles * (kSubTileRecordBytes + kBitmapBytes);
 constexpr size_t kPolylineHeaderBytes = 8;
 constexpr size_t kNodeRecordBytes = 16;
 // A tile's traced outlines hold far fewer nodes than it has cells.
@@ -174,13 +175,14 @@ bool OrvARTileGrid::LoadPov(const char* path) {
             int32_t y = 0;
             uint32_t corner = 0;
             uint32_t flags = 0;
-            if (!in.I32(x) || !in.I32(y) || !in.U32(corner) || !in.U32(flags) || x < 0 || x >= kDim ||
-                y < 0 || y >= kDim || corner > 4) {
+            if (!in.I32(x) || !in.I32(y) || !in.U32(corner) || !in.U32(flags) || x < 0 ||
+                x >= kDim || y < 0 || y >= kDim || corner > 4) {
                 return false;
             }
             NodeIdentifier node(tileColumn_ * kDim + x, tileRow_ * kDim + y, corner, flags);
             if (!occlusion_.empty()) {
-                node.occlusion = occlusion_[static_cast<size_t>((x / kSub) * kSubPerSide + y / kSub)];
+                node.occlusion =
+                    occlusion_[static_cast<size_t>((x / kSub) * kSubPerSide + y / kSub)];
             }
             polyline.nodes.push_back(node);
         }

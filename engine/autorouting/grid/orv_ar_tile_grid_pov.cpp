@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "engine/autorouting/grid/orv_ar_tile_grid.h"
 #include "engine/autorouting/grid/ar_tile_cells.h"
+#include "engine/autorouting/grid/orv_ar_tile_grid.h"
 #include "engine/foundation/geo/orv_geo_point.h"
 
 namespace Orvane {
@@ -14,7 +14,6 @@ using namespace ARTileCells;
 
 namespace {
 
-
 // Directions with y upward: 0 down, then counter-clockwise... as the offsets say.
 constexpr int ciwkOffsetsX[8] = {0, 1, 1, 1, 0, -1, -1, -1};
 constexpr int ciwkOffsetsY[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
@@ -22,10 +21,9 @@ constexpr int ciwkNextSearchStartPosition[8] = {7, 7, 1, 1, 3, 3, 5, 5};
 // Row: direction of the step just found; column: the step before. High
 // nibble: the first corner; low nibble: what to emit.
 constexpr int ciwkWhatToDoAccordingToCurrentAndPreviousDirection[8][8] = {
-    {0, 0, 0, 4, 66, 82, 97, 113},   {1, 21, 0, 0, 4, 83, 98, 114},
-    {1, 17, 0, 0, 0, 4, 98, 114},    {2, 18, 33, 53, 0, 0, 4, 115},
-    {2, 18, 33, 49, 0, 0, 0, 4},     {4, 19, 34, 50, 65, 85, 0, 0},
-    {0, 4, 34, 50, 65, 81, 0, 0},    {0, 0, 4, 51, 66, 82, 97, 117},
+    {0, 0, 0, 4, 66, 82, 97, 113}, {1, 21, 0, 0, 4, 83, 98, 114},  {1, 17, 0, 0, 0, 4, 98, 114},
+    {2, 18, 33, 53, 0, 0, 4, 115}, {2, 18, 33, 49, 0, 0, 0, 4},    {4, 19, 34, 50, 65, 85, 0, 0},
+    {0, 4, 34, 50, 65, 81, 0, 0},  {0, 0, 4, 51, 66, 82, 97, 117},
 };
 constexpr int kLargestCode = 117;
 
@@ -148,12 +146,23 @@ void OrvARTileGrid::ApplyTraceCode(int code, int x, int y, std::vector<NodeIdent
 int OrvARTileGrid::EdgeTracking(int startX, int startY, int entryDirection) {
     int previous = 0;
     switch (entryDirection) {
-        case 0: previous = 0; break;
-        case 1: previous = 4; break;
-        case 2: previous = 2; break;
-        case 4: previous = 4; break;
-        case 6: previous = 6; break;
-        default: return -3;
+        case 0:
+            previous = 0;
+            break;
+        case 1:
+            previous = 4;
+            break;
+        case 2:
+            previous = 2;
+            break;
+        case 4:
+            previous = 4;
+            break;
+        case 6:
+            previous = 6;
+            break;
+        default:
+            return -3;
     }
     if (!InTile(startX, startY)) {
         return 1;
@@ -252,13 +261,15 @@ int OrvARTileGrid::FindNextNonProcessedCell(int& outX, int& outY) {
 }
 
 void OrvARTileGrid::CreateLimitedPov() {
-    static constexpr int kFixedCells[9][2] = {{0, 0},     {0, 1023},   {1023, 0},   {1023, 1023}, {512, 0},
-                                         {0, 512},   {1023, 512}, {512, 1023}, {512, 512}};
+    static constexpr int kFixedCells[9][2] = {{0, 0},       {0, 1023},   {1023, 0},
+                                              {1023, 1023}, {512, 0},    {0, 512},
+                                              {1023, 512},  {512, 1023}, {512, 512}};
     ARPolyline polyline;
     polyline.kind = kPolylineLimited;
     for (const auto& cell : kFixedCells) {
         if (IsNavigable(cell[0], cell[1])) {
-            polyline.nodes.emplace_back(tileColumn_ * kDim + cell[0], tileRow_ * kDim + cell[1], 0u, 0u);
+            polyline.nodes.emplace_back(tileColumn_ * kDim + cell[0], tileRow_ * kDim + cell[1], 0u,
+                                        0u);
         }
     }
     if (!polyline.nodes.empty()) {
@@ -294,8 +305,8 @@ void OrvARTileGrid::CreateSubTilesPov() {
             for (int dr = -1; dr <= 1; ++dr) {
                 const int nc = c + dc;
                 const int nr = r + dr;
-                if ((dc != 0 || dr != 0) && nc >= 0 && nc < kSubPerSide && nr >= 0 && nr < kSubPerSide &&
-                    SubTileType(nc * kSubPerSide + nr) != TileType::Free) {
+                if ((dc != 0 || dr != 0) && nc >= 0 && nc < kSubPerSide && nr >= 0 &&
+                    nr < kSubPerSide && SubTileType(nc * kSubPerSide + nr) != TileType::Free) {
                     obstacleBeside = true;
                     break;
                 }
@@ -343,11 +354,24 @@ void OrvARTileGrid::isIslandHole(ARPolyline& polyline) {
     int tx = first.x;
     int ty = first.y;
     switch (first.cornerKind) {
-        case 1: tx += 1; ty += 1; break;
-        case 2: tx += 1; ty -= 1; break;
-        case 3: tx -= 1; ty -= 1; break;
-        case 4: tx -= 1; ty += 1; break;
-        default: return;
+        case 1:
+            tx += 1;
+            ty += 1;
+            break;
+        case 2:
+            tx += 1;
+            ty -= 1;
+            break;
+        case 3:
+            tx -= 1;
+            ty -= 1;
+            break;
+        case 4:
+            tx -= 1;
+            ty += 1;
+            break;
+        default:
+            return;
     }
     std::vector<OrvGeoPoint> polygon;
     polygon.reserve(static_cast<size_t>(polyline.count));
@@ -376,12 +400,13 @@ void OrvARTileGrid::isIslandHole(ARPolyline& polyline) {
     polyline.kind = kPolylineIsland;
 }
 
-int OrvARTileGrid::CreatePermittedPov(int tileColumn, int tileRow, std::vector<NodeIdentifier>& out) {
+int OrvARTileGrid::CreatePermittedPov(int tileColumn, int tileRow,
+                                      std::vector<NodeIdentifier>& out) {
     const int X = tileColumn * kDim;
     const int Y = tileRow * kDim;
-    const int cells[9][2] = {{X, Y},           {X + 1023, Y + 1023}, {X + 1023, Y},
-                             {X, Y + 1023},    {X + 512, Y},         {X, Y + 512},
-                             {X + 512, Y + 1023}, {X + 1023, Y + 512}, {X + 512, Y + 512}};
+    const int cells[9][2] = {
+        {X, Y},       {X + 1023, Y + 1023}, {X + 1023, Y},       {X, Y + 1023},     {X + 512, Y},
+        {X, Y + 512}, {X + 512, Y + 1023},  {X + 1023, Y + 512}, {X + 512, Y + 512}};
     for (const auto& cell : cells) {
         out.emplace_back(cell[0], cell[1], 0u, 12u);
     }
@@ -425,7 +450,8 @@ uint32_t OrvARTileGrid::GetPovList(bool coarse, std::vector<NodeIdentifier>& out
     return static_cast<uint32_t>(out.size());
 }
 
-void OrvARTileGrid::GetPovFiltered(bool coarse, int polylineIndex, std::vector<NodeIdentifier>& out) const {
+void OrvARTileGrid::GetPovFiltered(bool coarse, int polylineIndex,
+                                   std::vector<NodeIdentifier>& out) const {
     if (polylineIndex >= 0) {
         if (static_cast<size_t>(polylineIndex) < polylines_.size()) {
             const ARPolyline& polyline = polylines_[static_cast<size_t>(polylineIndex)];
@@ -446,7 +472,8 @@ void OrvARTileGrid::GetPovFiltered(bool coarse, int polylineIndex, std::vector<N
         if ((polyline.kind == kPolylineIsland || polyline.kind == kPolylineSmallIsland) &&
             !polyline.nodes.empty()) {
             candidates.clear();
-            if (isPointInHole(polyline.nodes.front().x, polyline.nodes.front().y, candidates) >= 0) {
+            if (isPointInHole(polyline.nodes.front().x, polyline.nodes.front().y, candidates) >=
+                0) {
                 continue;
             }
         }

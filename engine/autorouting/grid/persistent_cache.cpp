@@ -31,8 +31,8 @@ bool PersistentCache::LoadLookupTable(const UNI::String& path, LookupTable& tabl
     }
     LookupTable read;
     int32_t count = 0;
-    if (!in.F32(read.draught) || !in.F32(read.verticalClearance) || !in.F32(read.beam) || !in.I32(count) ||
-        count < 0 || static_cast<size_t>(count) * kRecordBytes != in.Left()) {
+    if (!in.F32(read.draught) || !in.F32(read.verticalClearance) || !in.F32(read.beam) ||
+        !in.I32(count) || count < 0 || static_cast<size_t>(count) * kRecordBytes != in.Left()) {
         return false;
     }
     read.tiles.reserve(static_cast<size_t>(count));

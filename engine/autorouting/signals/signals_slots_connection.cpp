@@ -4,7 +4,8 @@
 
 namespace SignalsSlots {
 
-Connection::Connection(std::function<bool()> disconnect, std::shared_ptr<std::atomic<bool>> cancelled)
+Connection::Connection(std::function<bool()> disconnect,
+                       std::shared_ptr<std::atomic<bool>> cancelled)
     : disconnect_(std::move(disconnect)), cancelled_(std::move(cancelled)) {}
 
 Connection::Connection(std::function<bool()> disconnect, std::weak_ptr<void> signal,

@@ -12,13 +12,13 @@
 
 namespace {
 
+using artest::kLand;
+using artest::kWater;
 using Orvane::ARPolyline;
 using Orvane::NodeIdentifier;
 using Orvane::OrvARTileGrid;
 using Orvane::PersistentCache;
 using Orvane::TileType;
-using artest::kLand;
-using artest::kWater;
 using testsupport::LeBytes;
 
 std::vector<uint8_t> ReadAll(const std::filesystem::path& path) {
@@ -28,7 +28,8 @@ std::vector<uint8_t> ReadAll(const std::filesystem::path& path) {
 
 void WriteAll(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 class TileFiles : public testing::Test {
@@ -139,7 +140,8 @@ TEST_F(TileFiles, DamagedGridFilesAreRefusedAndLeaveTheTileUnbuilt) {
     std::vector<uint8_t> longFile = good;
     longFile.push_back(0);
     const Case kCases[] = {
-        {"empty", {}}, {"header", badHeader}, {"type 3", badType}, {"short", shortFile}, {"trailing", longFile},
+        {"empty", {}},        {"header", badHeader},  {"type 3", badType},
+        {"short", shortFile}, {"trailing", longFile},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -156,7 +158,7 @@ TEST_F(TileFiles, DamagedGridFilesAreRefusedAndLeaveTheTileUnbuilt) {
 
 TEST_F(TileFiles, NrzFileHoldsTheLimitedEntryBitmap) {
     artest::MaskPainter nrz;
-    nrz.Set(0, 1023, artest::kLimitedEntry);  // image byte 0
+    nrz.Set(0, 1023, artest::kLimitedEntry);   // image byte 0
     nrz.Set(33, 1022, artest::kLimitedEntry);  // byte 1024 + 33
     OrvARTileGrid tile(0, 0, false, false);
     ASSERT_TRUE(tile.CreateNRZ(nrz.image, artest::kLimitedEntry, kLand));
@@ -173,7 +175,8 @@ TEST_F(TileFiles, NrzFileHoldsTheLimitedEntryBitmap) {
 TEST_F(TileFiles, PovRoundTripClampsBorderNodes) {
     OrvARTileGrid tile(2, 3, false, false);
     ARPolyline border;
-    border.nodes = {NodeIdentifier(2 * 1024 - 1, 3 * 1024 + 5, 1, 3), NodeIdentifier(3 * 1024, 4 * 1024, 3, 1),
+    border.nodes = {NodeIdentifier(2 * 1024 - 1, 3 * 1024 + 5, 1, 3),
+                    NodeIdentifier(3 * 1024, 4 * 1024, 3, 1),
                     NodeIdentifier(2 * 1024 + 7, 3 * 1024 + 9, 0, 0)};
     border.count = 3;
     ARPolyline island;
@@ -264,12 +267,14 @@ TEST_F(TileFiles, DamagedPovFilesAreRefusedWhole) {
         {"x outside the tile", file(2, 0, 1, 1, 1024, 0)},
         {"negative x", file(2, 0, 1, 1, -1, 0)},
         {"corner kind 5", file(2, 0, 1, 1, 5, 5)},
-        {"short", [&] {
+        {"short",
+         [&] {
              auto b = file(2, 0, 2, 2, 5, 0);
              b.pop_back();
              return b;
          }()},
-        {"trailing", [&] {
+        {"trailing",
+         [&] {
              auto b = file(2, 0, 1, 1, 5, 0);
              b.push_back(0);
              return b;
@@ -307,7 +312,8 @@ TEST_F(TileFiles, FilesDisabledRefusesEverything) {
     OrvARTileGrid uniform(TileType::Free, true);
     EXPECT_FALSE(uniform.Save(Path("u.grd").c_str()));
     EXPECT_FALSE(uniform.Load(Path("h.grd").c_str()));
-    for (const char* name : {"t.grd", "t.nrz", "t.pv", "u.grd"}) EXPECT_FALSE(std::filesystem::exists(dir / name));
+    for (const char* name : {"t.grd", "t.nrz", "t.pv", "u.grd"})
+        EXPECT_FALSE(std::filesystem::exists(dir / name));
 }
 
 TEST_F(TileFiles, WritesIntoAMissingFolderFail) {
@@ -387,7 +393,8 @@ TEST_F(TileFiles, DamagedLookupTablesAreRefusedUntouched) {
         {"negative count", LookupFile("LTv1", -1, 0, 0).b},
         {"fewer records than bytes", LookupFile("LTv1", 1, 2, 0).b},
         {"state 3", LookupFile("LTv1", 1, 1, 3).b},
-        {"no count", [] {
+        {"no count",
+         [] {
              auto b = LookupFile("LTv1", 0, 0, 0).b;
              b.resize(18);
              return b;

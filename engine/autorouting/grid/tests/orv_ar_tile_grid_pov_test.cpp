@@ -7,14 +7,15 @@
 
 namespace {
 
+using artest::kLand;
+using artest::kWater;
 using Orvane::ARPolyline;
 using Orvane::NodeIdentifier;
 using Orvane::OrvARTileGrid;
 using Orvane::TileType;
-using artest::kLand;
-using artest::kWater;
 
-std::unique_ptr<OrvARTileGrid> BuiltTile(const artest::MaskPainter& mask, int column = 0, int row = 0) {
+std::unique_ptr<OrvARTileGrid> BuiltTile(const artest::MaskPainter& mask, int column = 0,
+                                         int row = 0) {
     auto tile = std::make_unique<OrvARTileGrid>(column, row, false, false);
     EXPECT_EQ(tile->CreateSubTiles(mask.image, kWater), TileType::Mixed);
     return tile;
@@ -183,7 +184,8 @@ TEST(OrvARTileGridPov, ListsFollowKindAndMode) {
     tile.isIslandHole(hole);
     ASSERT_EQ(hole.kind, Orvane::kPolylineHole);
     ARPolyline border;
-    border.nodes = {NodeIdentifier(1, 1, 1, 1), NodeIdentifier(2, 2, 1, 2), NodeIdentifier(3, 3, 0, 3)};
+    border.nodes = {NodeIdentifier(1, 1, 1, 1), NodeIdentifier(2, 2, 1, 2),
+                    NodeIdentifier(3, 3, 0, 3)};
     border.count = 3;
     tile.Polylines() = {island, hole, border};
 
@@ -195,7 +197,8 @@ TEST(OrvARTileGridPov, ListsFollowKindAndMode) {
     EXPECT_EQ(coarse[5].x, 3);
 
     std::vector<NodeIdentifier> fine;
-    EXPECT_EQ(tile.GetPovList(false, fine), 3u + 4u + 2u);  // island contour with bit 0, hole, border
+    EXPECT_EQ(tile.GetPovList(false, fine),
+              3u + 4u + 2u);  // island contour with bit 0, hole, border
 }
 
 TEST(OrvARTileGridPov, FilteredSkipsIslandsInsideHoles) {

@@ -8,11 +8,11 @@
 
 namespace {
 
-using Orvane::OrvARTileGrid;
-using Orvane::TileType;
 using artest::kLand;
 using artest::kLimitedEntry;
 using artest::kWater;
+using Orvane::OrvARTileGrid;
+using Orvane::TileType;
 using Pixel = OrvARTileGrid::Pixel;
 
 constexpr int kSub = 32;
@@ -37,7 +37,8 @@ TEST(OrvARTileGridBuild, TileTypeFollowsTheMask) {
              PaintSubTile(m, 3, 5, kLand);
          },
          TileType::Mixed},
-        {"one blocked cell", [](artest::MaskPainter& m) { m.Set(500, 600, kLand); }, TileType::Mixed},
+        {"one blocked cell", [](artest::MaskPainter& m) { m.Set(500, 600, kLand); },
+         TileType::Mixed},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -73,7 +74,8 @@ TEST(OrvARTileGridBuild, CellsReadBackFromSubTiles) {
     for (int y = 0; y < 1024; y += 3) {
         for (int x = 0; x < 1024; x += 5) {
             TileType sub = TileType::Free;
-            ASSERT_EQ(tile.GetCellValue(x, y, sub), mask.Get(x, y) == kWater ? 1 : 0) << x << "," << y;
+            ASSERT_EQ(tile.GetCellValue(x, y, sub), mask.Get(x, y) == kWater ? 1 : 0)
+                << x << "," << y;
         }
     }
 }
@@ -108,8 +110,10 @@ TEST(OrvARTileGridCells, MixedTileReportsSubTileTypeForFreeCells) {
 }
 
 TEST(OrvARTileGridImage, RefusesAllButEightBitMasksOfTheTileSize) {
-    Velmarsh::Daz::Image::Image small(512, 512, Velmarsh::Daz::Image::PixelFormat::Indexed8, nullptr);
-    Velmarsh::Daz::Image::Image wide(1024, 1024, Velmarsh::Daz::Image::PixelFormat::Rgb565, nullptr);
+    Velmarsh::Daz::Image::Image small(512, 512, Velmarsh::Daz::Image::PixelFormat::Indexed8,
+                                      nullptr);
+    Velmarsh::Daz::Image::Image wide(1024, 1024, Velmarsh::Daz::Image::PixelFormat::Rgb565,
+                                     nullptr);
     Velmarsh::Daz::Image::Image empty;
     for (const auto* image : {&small, &wide, &empty}) {
         OrvARTileGrid tile(0, 0, false, false);

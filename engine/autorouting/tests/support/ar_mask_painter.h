@@ -46,7 +46,8 @@ public:
         Fill(kWater);
         const int coast = static_cast<int>((1.0 - waterShare) * kMaskDim * 0.8);
         for (int y = 0; y < kMaskDim; ++y) {
-            const int edge = coast + static_cast<int>(40.0 * std::sin(y / 37.0) + 15.0 * std::sin(y / 7.0));
+            const int edge =
+                coast + static_cast<int>(40.0 * std::sin(y / 37.0) + 15.0 * std::sin(y / 7.0));
             for (int x = 0; x < edge && x < kMaskDim; ++x) Set(x, y, kLand);
         }
         uint32_t state = seed * 2654435761u + 1u;
@@ -57,7 +58,8 @@ public:
         const int islands = 12 + static_cast<int>((1.0 - waterShare) * 40);
         for (int i = 0; i < islands; ++i)
             Disc(coast + 60 + next(kMaskDim - coast), next(kMaskDim), 4 + next(30), kLand);
-        for (int i = 0; i < 8; ++i) Disc(next(coast > 40 ? coast - 20 : 20), next(kMaskDim), 3 + next(18), kWater);
+        for (int i = 0; i < 8; ++i)
+            Disc(next(coast > 40 ? coast - 20 : 20), next(kMaskDim), 3 + next(18), kWater);
     }
 
     Velmarsh::Daz::Image::Image image;
