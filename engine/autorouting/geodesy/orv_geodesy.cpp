@@ -21,7 +21,8 @@ posn_type ToRadians(const scposn_type_& p) {
 }
 
 sposn_type ToRadiansSingle(const scposn_type_& p) {
-    return {static_cast<float>(p.lat * kSemicirclesToRadians), static_cast<float>(p.lon * kSemicirclesToRadians)};
+    return {static_cast<float>(p.lat * kSemicirclesToRadians),
+            static_cast<float>(p.lon * kSemicirclesToRadians)};
 }
 
 // Truncated toward zero; +pi wraps to the same meridian at -2^31.
@@ -55,7 +56,8 @@ float ORV_fe_rng_brg_d(const scposn_type_* a, const scposn_type_* b, float* rang
     const posn_type p1 = ToRadians(*a);
     const posn_type p2 = ToRadians(*b);
     const double north = (p2.lat - p1.lat) * kEarthRadiusM;
-    const double east = ReduceAngle(p2.lon - p1.lon) * kEarthRadiusM * std::cos((p1.lat + p2.lat) / 2.0);
+    const double east =
+        ReduceAngle(p2.lon - p1.lon) * kEarthRadiusM * std::cos((p1.lat + p2.lat) / 2.0);
     const auto length = static_cast<float>(std::sqrt(north * north + east * east));
     double dirEast = 0.0;
     double dirNorth = 1.0;
@@ -69,8 +71,8 @@ float ORV_fe_rng_brg_d(const scposn_type_* a, const scposn_type_* b, float* rang
     return result;
 }
 
-void ORV_gc_rng_brg(const scposn_type_* a, const scposn_type_* b, float* range, float* initialBearing,
-                    float* finalBearing) {
+void ORV_gc_rng_brg(const scposn_type_* a, const scposn_type_* b, float* range,
+                    float* initialBearing, float* finalBearing) {
     if (a == nullptr || b == nullptr || range == nullptr) return;
     const sposn_type p1 = ToRadiansSingle(*a);
     const sposn_type p2 = ToRadiansSingle(*b);
@@ -116,7 +118,8 @@ void ORV_lat_lon(const scposn_type_* start, scposn_type_* end, float distance, f
     along(theta0, P);
     const float sinTheta = std::sin(theta0);
     const float cosTheta = std::cos(theta0);
-    const float theta1 = theta0 - frmwk_sc_math_perturb(&S[2], &P[2], &sinTheta, &cosTheta, &theta0);
+    const float theta1 =
+        theta0 - frmwk_sc_math_perturb(&S[2], &P[2], &sinTheta, &cosTheta, &theta0);
     along(theta1, P);
     sposn_type e{};
     UTL_xyz_ll(P, &e);
@@ -209,7 +212,8 @@ void ORV_project_2d(const float* start, const float* end, const float* point, do
     projection->status = 3;
     projection->foot = {point[0], point[1]};
     projection->distance = 1.0e25f;
-    const double d[2] = {static_cast<double>(end[0]) - start[0], (static_cast<double>(end[1]) - start[1]) * k};
+    const double d[2] = {static_cast<double>(end[0]) - start[0],
+                         (static_cast<double>(end[1]) - start[1]) * k};
     const double w[2] = {static_cast<double>(point[0]) - start[0],
                          static_cast<double>(point[1]) * k - static_cast<double>(start[1]) * k};
     const double dd = d[0] * d[0] + d[1] * d[1];
@@ -220,23 +224,29 @@ void ORV_project_2d(const float* start, const float* end, const float* point, do
     projection->foot.lon = static_cast<float>((static_cast<double>(start[1]) * k + r * d[1]) / k);
     // Perpendicular distance in metres, positive to the left of the leg (the
     // great-circle projection's side of its normal).
-    projection->distance = static_cast<float>((d[1] * w[0] - d[0] * w[1]) / std::sqrt(dd) * kEarthRadiusM);
+    projection->distance =
+        static_cast<float>((d[1] * w[0] - d[0] * w[1]) / std::sqrt(dd) * kEarthRadiusM);
 }
 
 void orv_fe_rng_brg(const sposn_type* a, const sposn_type* b, float* range, float* direction) {
     frmwk_sc_calc_fe_dst_brng(a, b, range, direction);
 }
 
-uint64_t ORV_cmpt_dst_sq(const scposn_type_* a, const scposn_type_* b, int32_t cosineQ31, const int32_t* sineQ31) {
+uint64_t ORV_cmpt_dst_sq(const scposn_type_* a, const scposn_type_* b, int32_t cosineQ31,
+                         const int32_t* sineQ31) {
     if (a == nullptr || b == nullptr) return 0;
-    const auto dlat = static_cast<int32_t>(static_cast<uint32_t>(b->lat) - static_cast<uint32_t>(a->lat));
-    const auto dlon = static_cast<int32_t>(static_cast<uint32_t>(b->lon) - static_cast<uint32_t>(a->lon));
+    const auto dlat =
+        static_cast<int32_t>(static_cast<uint32_t>(b->lat) - static_cast<uint32_t>(a->lat));
+    const auto dlon =
+        static_cast<int32_t>(static_cast<uint32_t>(b->lon) - static_cast<uint32_t>(a->lon));
     int64_t c = cosineQ31;
     if (sineQ31 != nullptr) {
-        const auto change = static_cast<float>((static_cast<int64_t>(dlat) * *sineQ31) >> 31) * 3.1415927f;
+        const auto change =
+            static_cast<float>((static_cast<int64_t>(dlat) * *sineQ31) >> 31) * 3.1415927f;
         c -= static_cast<int64_t>(change);
     }
-    const auto e = static_cast<int32_t>(static_cast<uint32_t>((static_cast<int64_t>(dlon) * c) >> 31));
+    const auto e =
+        static_cast<int32_t>(static_cast<uint32_t>((static_cast<int64_t>(dlon) * c) >> 31));
     return static_cast<uint64_t>(static_cast<int64_t>(e) * e) +
            static_cast<uint64_t>(static_cast<int64_t>(dlat) * dlat);
 }
@@ -264,4 +274,6 @@ void orv_displacement(const sposn_type* a, const sposn_type* b, float* eastNorth
     frmwk_sc_calc_dsplmnt(a, b, eastNorth);
 }
 
-void orv_nrth_east(const float* xyz, float* north, float* east) { frmwk_sc_calc_nrth_east_vects(xyz, north, east); }
+void orv_nrth_east(const float* xyz, float* north, float* east) {
+    frmwk_sc_calc_nrth_east_vects(xyz, north, east);
+}

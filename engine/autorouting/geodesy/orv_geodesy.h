@@ -32,8 +32,8 @@ constexpr float kORVFlatEarthLimitM = 111120.0f;
 float ORV_fe_rng_brg_d(const scposn_type_* a, const scposn_type_* b, float* range, float* bearing);
 // Great-circle range (required) and the initial and final bearings, each
 // only when asked for.
-void ORV_gc_rng_brg(const scposn_type_* a, const scposn_type_* b, float* range, float* initialBearing,
-                    float* finalBearing);
+void ORV_gc_rng_brg(const scposn_type_* a, const scposn_type_* b, float* range,
+                    float* initialBearing, float* finalBearing);
 void orv_gc_rng_brg(const sposn_type* a, const sposn_type* b, float* range, float* startDirection,
                     float* endDirection);
 // Precise range, and the bearing unless the caller preset it to 3.4028235e38.

@@ -1,6 +1,9 @@
 #include "engine/autorouting/grid/orv_ar_tile_grid.h"
 #include "engine/autorouting/grid/ar_tile_cells.h"
 
+#include <algorithm>
+#include <bit>
+
 #include "engine/mapdb/image/image.h"
 
 namespace Orvane {
@@ -129,12 +132,69 @@ bool OrvARTileGrid::CreateNRZ(const Velmarsh::Daz::Image::Image& image, uint8_t 
     return true;
 }
 
+namespace {
+
+// Runs of set bits along one row of a full-size bitmap (32 words, bit x of
+// the row in word x / 32): the fill works a run at a time.
+constexpr int kRowWords = kDim / 32;
+
+// The last set bit of the run that holds the set bit x.
+int RunEnd(const uint32_t* row, int x) {
+    while (x < kDim) {
+        const int shift = x & 31;
+        const int ones = std::countr_one(row[x >> 5] >> shift);
+        if (ones < 32 - shift) return x + ones - 1;
+        x += 32 - shift;
+    }
+    return kDim - 1;
+}
+
+// The first set bit of the run that holds the set bit x.
+int RunStart(const uint32_t* row, int x) {
+    while (x >= 0) {
+        const int shift = 31 - (x & 31);
+        const int ones = std::countl_one(row[x >> 5] << shift);
+        if (ones < 32 - shift) return x - ones + 1;
+        x -= 32 - shift;
+    }
+    return 0;
+}
+
+// The first set bit in from..to, or -1.
+int NextSet(const uint32_t* row, int from, int to) {
+    while (from <= to) {
+        const uint32_t word = row[from >> 5] >> (from & 31);
+        if (word != 0) {
+            const int x = from + std::countr_zero(word);
+            return x <= to ? x : -1;
+        }
+        from = (from | 31) + 1;
+    }
+    return -1;
+}
+
+void ClearRun(uint32_t* row, int from, int to) {
+    while (from <= to) {
+        const int last = std::min(to, from | 31);
+        const int width = last - from + 1;
+        const uint32_t mask = width == 32 ? 0xFFFFFFFFu : ((1u << width) - 1u) << (from & 31);
+        row[from >> 5] &= ~mask;
+        from = last + 1;
+    }
+}
+
+}  // namespace
+
+// Fills a run at a time (the released cells and edge pixels are those of a
+// cell-by-cell 4-connected fill; only their order differs).
 void OrvARTileGrid::FloodFillLimitedEntryNRZ(std::vector<Pixel>& seeds,
                                              std::vector<Pixel>& edgePixels) {
     if (limitedEntry_.Empty()) {
         seeds.clear();
         return;
     }
+    uint32_t* words = limitedEntry_.Words().data();
+    auto rowOf = [words](int y) { return words + static_cast<size_t>(kDim - 1 - y) * kRowWords; };
     while (!seeds.empty()) {
         const Pixel p = seeds.back();
         seeds.pop_back();
@@ -143,30 +203,26 @@ void OrvARTileGrid::FloodFillLimitedEntryNRZ(std::vector<Pixel>& seeds,
         if (!InTile(x, y)) {
             continue;  // a seed from a neighbour's bad edge pixel: nothing to release here
         }
-        const size_t bit = ImageOffset(x, y);
-        if (!limitedEntry_.Get(bit)) {
+        uint32_t* row = rowOf(y);
+        if (((row[x >> 5] >> (x & 31)) & 1u) == 0) {
             continue;
         }
-        limitedEntry_.Clear(bit);
-        if (y == 0) {
-            edgePixels.emplace_back(x, y);
-        } else {
-            seeds.emplace_back(x, y - 1);
+        const int from = RunStart(row, x);
+        const int to = RunEnd(row, x);
+        ClearRun(row, from, to);
+        if (y == 0 || y == kDim - 1) {
+            for (int cx = from; cx <= to; ++cx) edgePixels.emplace_back(cx, y);
         }
-        if (y == kDim - 1) {
-            edgePixels.emplace_back(x, y);
-        } else {
-            seeds.emplace_back(x, y + 1);
-        }
-        if (x == 0) {
-            edgePixels.emplace_back(x, y);
-        } else {
-            seeds.emplace_back(x - 1, y);
-        }
-        if (x == kDim - 1) {
-            edgePixels.emplace_back(x, y);
-        } else {
-            seeds.emplace_back(x + 1, y);
+        if (from == 0) edgePixels.emplace_back(0, y);
+        if (to == kDim - 1) edgePixels.emplace_back(kDim - 1, y);
+        for (const int ny : {y - 1, y + 1}) {
+            if (ny < 0 || ny >= kDim) continue;
+            const uint32_t* next = rowOf(ny);
+            for (int cx = NextSet(next, from, to); cx >= 0; cx = NextSet(next, cx, to)) {
+                seeds.emplace_back(cx, ny);
+                cx = RunEnd(next, cx) + 2;
+                if (cx > to) break;
+            }
         }
     }
 }

@@ -1,7 +1,7 @@
 #include "engine/autorouting/geodesy/orv_geodesy.h"
 
-#include <GeographicLib/Geodesic.hpp>
 #include <gtest/gtest.h>
+#include <GeographicLib/Geodesic.hpp>
 
 #include <cmath>
 #include <limits>
@@ -27,7 +27,7 @@ TEST(OrvGeodesyFlatEarth, RangesAndBearingsAgainstTheSphere) {
     struct Case {
         const char* name;
         double lat1, lon1, lat2, lon2;
-        double bearing;    // radians
+        double bearing;     // radians
         double toleranceM;  // against the sphere's geodesic
     };
     const Case kCases[] = {
@@ -113,10 +113,12 @@ TEST(OrvGeodesyForward, GreatCircleAgainstTheEllipsoid) {
         SCOPED_TRACE(c.distanceM);
         const scposn_type_ start = Sc(c.lat, c.lon);
         scposn_type_ end{};
-        ORV_lat_lon(&start, &end, static_cast<float>(c.distanceM), static_cast<float>(c.azimuthDeg * kDeg));
+        ORV_lat_lon(&start, &end, static_cast<float>(c.distanceM),
+                    static_cast<float>(c.azimuthDeg * kDeg));
         double lat2 = 0;
         double lon2 = 0;
-        GeographicLib::Geodesic::WGS84().Direct(c.lat, c.lon, c.azimuthDeg, c.distanceM, lat2, lon2);
+        GeographicLib::Geodesic::WGS84().Direct(c.lat, c.lon, c.azimuthDeg, c.distanceM, lat2,
+                                                lon2);
         double miss = 0;
         GeographicLib::Geodesic::WGS84().Inverse(lat2, lon2, LatDeg(end), LonDeg(end), miss);
         // Single precision and one flattening correction: within 0.5 % of the distance.
@@ -129,7 +131,8 @@ TEST(OrvGeodesyForward, NotANumberGivesTheUnsetPosition) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     for (auto forward : {&ORV_lat_lon, &ORV_lat_lon_fe, &ORV_lat_lon_auto}) {
-        for (auto [distance, bearing] : {std::pair{nan, 0.0f}, {1000.0f, nan}, {inf, 0.0f}, {1000.0f, inf}}) {
+        for (auto [distance, bearing] :
+             {std::pair{nan, 0.0f}, {1000.0f, nan}, {inf, 0.0f}, {1000.0f, inf}}) {
             scposn_type_ end{1, 1};
             forward(&start, &end, distance, bearing);
             EXPECT_EQ(end.lat, kORVUnsetSemicircles);
@@ -142,7 +145,8 @@ TEST(OrvGeodesyPrecise, AgainstTheEllipsoidAndPresetBearingKept) {
     struct Case {
         double lat1, lon1, lat2, lon2;
     };
-    const Case kCases[] = {{0, 0, 0, 1}, {51, -1, 49, 2}, {-34, 18, -33.9, 18.4}, {10, 179.9, 10.1, -179.9}};
+    const Case kCases[] = {
+        {0, 0, 0, 1}, {51, -1, 49, 2}, {-34, 18, -33.9, 18.4}, {10, 179.9, 10.1, -179.9}};
     for (const Case& c : kCases) {
         const scposn_type_ a = Sc(c.lat1, c.lon1);
         const scposn_type_ b = Sc(c.lat2, c.lon2);
@@ -215,13 +219,16 @@ TEST(OrvGeodesyProject, PlaneLegComputesItsSignedDistance) {
 TEST(OrvGeodesySmall, SquaredDistanceGreatCircleLatitudeAndVectors) {
     const scposn_type_ a{0, 0};
     const scposn_type_ b{3, 4};
-    EXPECT_EQ(ORV_cmpt_dst_sq(&a, &b, INT32_MAX, nullptr), 3u * 3u + 3u * 3u);  // 4 x (1 - 2^-31) truncates to 3
+    EXPECT_EQ(ORV_cmpt_dst_sq(&a, &b, INT32_MAX, nullptr),
+              3u * 3u + 3u * 3u);  // 4 x (1 - 2^-31) truncates to 3
     const scposn_type_ wrap{0, INT32_MAX};
     const scposn_type_ wrapped{0, INT32_MIN};
-    EXPECT_EQ(ORV_cmpt_dst_sq(&wrap, &wrapped, 1 << 30, nullptr), 0u);  // one semicircle, halved away
+    EXPECT_EQ(ORV_cmpt_dst_sq(&wrap, &wrapped, 1 << 30, nullptr),
+              0u);  // one semicircle, halved away
 
     // The equator's normal is the z axis: its latitude at every meridian is 0.
-    const double tilted[3] = {0.0, -std::sin(kPi / 4), std::cos(kPi / 4)};  // through (0,0), 45 degrees at 90 E
+    const double tilted[3] = {0.0, -std::sin(kPi / 4),
+                              std::cos(kPi / 4)};  // through (0,0), 45 degrees at 90 E
     scposn_type_ at90 = Sc(5, 90);
     ORV_cmpt_gc_ilat(tilted, &at90);
     EXPECT_NEAR(LatDeg(at90), 45.0, 1e-4);

@@ -218,6 +218,47 @@ TEST(OrvARTileGridFlood, ZoneIsReleasedAcrossTwoTiles) {
     for (const Pixel& p : eastEdges) EXPECT_EQ(p.X(), 0);
 }
 
+TEST(OrvARTileGridFlood, ReleasesExactlyTheCellByCellComponent) {
+    // Water of a charted coast as one limited-entry zone, filled from two
+    // seeds, against a plain cell-by-cell fill of the same mask.
+    artest::MaskPainter nrz;
+    nrz.Chart(0.5, 21);
+    std::vector<Pixel> seeds{Pixel(1023, 600), Pixel(900, 3)};
+    std::vector<std::vector<bool>> released(1024, std::vector<bool>(1024, false));
+    std::vector<std::pair<int, int>> expectedEdges;
+    std::vector<std::pair<int, int>> stack;
+    for (const Pixel& s : seeds) stack.emplace_back(s.X(), s.Y());
+    while (!stack.empty()) {
+        auto [x, y] = stack.back();
+        stack.pop_back();
+        if (x < 0 || y < 0 || x > 1023 || y > 1023 || released[x][y] || nrz.Get(x, y) != kWater)
+            continue;
+        released[x][y] = true;
+        if (y == 0 || y == 1023) expectedEdges.emplace_back(x, y);
+        if (x == 0 || x == 1023) expectedEdges.emplace_back(x, y);
+        stack.insert(stack.end(), {{x, y - 1}, {x, y + 1}, {x - 1, y}, {x + 1, y}});
+    }
+    OrvARTileGrid tile(0, 0, false, false);
+    ASSERT_TRUE(tile.CreateNRZ(nrz.image, kWater, kLand));
+    std::vector<Pixel> edges;
+    tile.FloodFillLimitedEntryNRZ(seeds, edges);
+    EXPECT_TRUE(seeds.empty());
+    size_t releasedCount = 0;
+    for (int y = 0; y < 1024; ++y) {
+        for (int x = 0; x < 1024; ++x) {
+            const bool stillLimited = nrz.Get(x, y) == kWater && !released[x][y];
+            ASSERT_EQ(tile.IsLimitedEntry(x, y), stillLimited) << x << "," << y;
+            releasedCount += released[x][y] ? 1 : 0;
+        }
+    }
+    EXPECT_GT(releasedCount, 100000u);
+    std::vector<std::pair<int, int>> got;
+    for (const Pixel& p : edges) got.emplace_back(p.X(), p.Y());
+    std::sort(got.begin(), got.end());
+    std::sort(expectedEdges.begin(), expectedEdges.end());
+    EXPECT_EQ(got, expectedEdges);
+}
+
 TEST(OrvARTileGridDanger, CountsBlockedCellsOfMixedSubTiles) {
     struct Case {
         const char* name;
