@@ -1,7 +1,6 @@
 #pragma once
 // A run of 32-bit words with its bit count: bit i is bit i % 32 of word i / 32.
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -39,7 +38,12 @@ private:
     std::vector<uint32_t> words_;
 };
 
-// The number of set bits of word.
-inline int NumberOfSetBits(uint32_t word) { return std::popcount(word); }
+// The number of set bits of word (without a popcount instruction, which
+// the engine's baseline target lacks, std::popcount becomes a library call).
+inline int NumberOfSetBits(uint32_t word) {
+    word = word - ((word >> 1) & 0x55555555u);
+    word = (word & 0x33333333u) + ((word >> 2) & 0x33333333u);
+    return static_cast<int>((((word + (word >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24);
+}
 
 }  // namespace Orvane

@@ -45,10 +45,6 @@ bool OrvARTileGrid::IsMaskImage(const Velmarsh::Daz::Image::Image& image) {
            static_cast<uint64_t>(image.stride) * kMaskSize <= image.capacity;
 }
 
-TileType OrvARTileGrid::SubTileType(int index) const {
-    return static_cast<TileType>(subTileTypes_[static_cast<size_t>(index)]);
-}
-
 uint8_t OrvARTileGrid::Occlusion(int index) const { return occlusion_[static_cast<size_t>(index)]; }
 
 bool OrvARTileGrid::IsDangerous(int index) const {
@@ -79,14 +75,6 @@ void OrvARTileGrid::RebuildMixedRanks() {
         mixedRankBase_[w] = before;
         before = static_cast<uint16_t>(before + NumberOfSetBits(words[w]));
     }
-}
-
-const uint32_t* OrvARTileGrid::MixedBitmap(int index) const {
-    const size_t word = static_cast<size_t>(index) >> 5;
-    const uint32_t below = (1u << (index & 31)) - 1u;
-    const size_t rank = mixedRankBase_[word] +
-                        static_cast<size_t>(NumberOfSetBits(mixedSubTiles_.Words()[word] & below));
-    return mixedBitmaps_.data() + rank * kSub;
 }
 
 int OrvARTileGrid::GetCellValue(int x, int y, TileType& subTileType) const {

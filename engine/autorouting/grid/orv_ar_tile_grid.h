@@ -135,7 +135,9 @@ public:
     bool LimitedEntryCreated() const { return limitedEntryCreated_; }
     bool FilesDisabled() const { return filesDisabled_; }
     // Empty before the sub-tiles exist.
-    TileType SubTileType(int index) const;
+    TileType SubTileType(int index) const {
+        return static_cast<TileType>(subTileTypes_[static_cast<size_t>(index)]);
+    }
     uint8_t Occlusion(int index) const;
     bool IsDangerous(int index) const;
     bool IsFullSubTile(int index) const;
@@ -151,11 +153,35 @@ public:
 private:
     static bool IsMaskImage(const Velmarsh::Daz::Image::Image& image);
     // The bitmap words of a mixed sub-tile (32 words, one per cell column).
-    const uint32_t* MixedBitmap(int index) const;
+    const uint32_t* MixedBitmap(int index) const {
+        const size_t word = static_cast<size_t>(index) >> 5;
+        const uint32_t below = (1u << (index & 31)) - 1u;
+        const size_t rank =
+            mixedRankBase_[word] +
+            static_cast<size_t>(NumberOfSetBits(mixedSubTiles_.Words()[word] & below));
+        return mixedBitmaps_.data() + rank * kDimOfSubTiles;
+    }
     void RebuildMixedRanks();
-    bool IsNavigable(int x, int y) const;
+    // GetCellValue without the sub-tile type, inlined for the tracing loops.
+    bool IsNavigable(int x, int y) const {
+        if (tileType_ == TileType::Free) return true;
+        if (tileType_ != TileType::Mixed ||
+            static_cast<unsigned>(x) >= static_cast<unsigned>(kTileDimInPixels) ||
+            static_cast<unsigned>(y) >= static_cast<unsigned>(kTileDimInPixels) ||
+            subTileTypes_.empty()) {
+            return false;
+        }
+        const int index = (x / kDimOfSubTiles) * kNumOfSubtilesPerSide + y / kDimOfSubTiles;
+        const TileType type = SubTileType(index);
+        if (type == TileType::Free) return true;
+        if (type != TileType::Mixed) return false;
+        return ((MixedBitmap(index)[x % kDimOfSubTiles] >> (y % kDimOfSubTiles)) & 1u) == 0;
+    }
     // Type of the sub-tile holding cell (x, y) inside the tile.
-    TileType SubTileTypeAt(int x, int y) const;
+    TileType SubTileTypeAt(int x, int y) const {
+        if (subTileTypes_.empty()) return tileType_;
+        return SubTileType((x / kDimOfSubTiles) * kNumOfSubtilesPerSide + y / kDimOfSubTiles);
+    }
     void ApplyTraceCode(int code, int x, int y, std::vector<NodeIdentifier>& contour,
                         int& run) const;
     bool IsProcessed(int x, int y) const;

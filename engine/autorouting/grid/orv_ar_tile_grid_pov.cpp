@@ -40,18 +40,6 @@ int Clamp(int v) { return std::clamp(v, 0, kDim - 1); }
 
 }  // namespace
 
-TileType OrvARTileGrid::SubTileTypeAt(int x, int y) const {
-    if (subTileTypes_.empty()) {
-        return tileType_;
-    }
-    return SubTileType((x / kSub) * kSubPerSide + y / kSub);
-}
-
-bool OrvARTileGrid::IsNavigable(int x, int y) const {
-    TileType unused = TileType::Full;
-    return GetCellValue(x, y, unused) == 1;
-}
-
 bool OrvARTileGrid::IsProcessed(int x, int y) const {
     return processed_.Get(static_cast<size_t>(x) + static_cast<size_t>(y) * kDim);
 }
