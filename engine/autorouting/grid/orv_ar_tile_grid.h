@@ -117,6 +117,7 @@ public:
 
     // The grid file of a mixed tile; a uniform tile writes nothing (true).
     bool Save(const char* path);
+    // The limited-entry bitmap; false once CreateSubTiles or Load freed it.
     bool SaveNRZ(const char* path);
     // Reads a grid file into a tile built as mixed; a uniform tile answers
     // true without reading.
