@@ -2,8 +2,8 @@
 // (ORV_lat_lon_fe) a call, against GeographicLib's ellipsoidal Inverse and
 // Direct over the same table of positions.
 
-#include <GeographicLib/Geodesic.hpp>
 #include <benchmark/benchmark.h>
+#include <GeographicLib/Geodesic.hpp>
 
 #include <cmath>
 #include <vector>
@@ -108,6 +108,7 @@ BENCHMARK(GeographicLib_Direct);
 }  // namespace
 
 int main(int argc, char** argv) {
-    bench::PrefixRatioReporter reporter("Ours_", "GeographicLib_", "geodesy time a call / GeographicLib's");
+    bench::PrefixRatioReporter reporter("Ours_", "GeographicLib_",
+                                        "geodesy time a call / GeographicLib's");
     return bench::RunWithReporter(argc, argv, reporter);
 }

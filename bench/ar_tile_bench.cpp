@@ -37,7 +37,8 @@ void Seed(const artest::MaskPainter& mask, int& x, int& y) {
 }
 
 cv::Mat AsMat(const artest::MaskPainter& mask) {
-    return cv::Mat(artest::kMaskDim, artest::kMaskDim, CV_8UC1, mask.image.pixels, mask.image.stride);
+    return cv::Mat(artest::kMaskDim, artest::kMaskDim, CV_8UC1, mask.image.pixels,
+                   mask.image.stride);
 }
 
 void Ours_FloodFill(benchmark::State& state) {
@@ -68,8 +69,8 @@ void OpenCV_FloodFill(benchmark::State& state) {
         state.PauseTiming();
         cv::Mat image = source.clone();
         state.ResumeTiming();
-        const int filled = cv::floodFill(image, cv::Point(x, artest::kMaskDim - 1 - y), cv::Scalar(7), nullptr,
-                                         cv::Scalar(0), cv::Scalar(0), 4);
+        const int filled = cv::floodFill(image, cv::Point(x, artest::kMaskDim - 1 - y),
+                                         cv::Scalar(7), nullptr, cv::Scalar(0), cv::Scalar(0), 4);
         benchmark::DoNotOptimize(filled);
     }
 }

@@ -32,7 +32,8 @@ void Exercise(OrvARTileGrid& tile) {
     Orvane::TileType sub = Orvane::TileType::Free;
     unsigned navigable = 0;
     for (int y = 0; y < 1024; y += 31) {
-        for (int x = 0; x < 1024; x += 29) navigable += static_cast<unsigned>(tile.GetCellValue(x, y, sub));
+        for (int x = 0; x < 1024; x += 29)
+            navigable += static_cast<unsigned>(tile.GetCellValue(x, y, sub));
     }
     std::vector<Orvane::NodeIdentifier> nodes;
     tile.GetPovList(false, nodes);
