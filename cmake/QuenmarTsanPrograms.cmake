@@ -50,6 +50,8 @@ set(QUENMAR_TSAN_PROGRAMS
   features_tests
   # The route checker aborted from another thread.
   routes_collision_tests
+  # A signal connection handle disconnected while the signal emits elsewhere.
+  autorouting_signals_tests
   # The loopback test server every network test starts.
   testsupport_tests
 )
