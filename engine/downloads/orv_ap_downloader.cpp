@@ -27,7 +27,6 @@ using Builder = Net::OrvHTTPSAuthorizedRequestBuilder;
 namespace Fs = Velmarsh::FileSystem;
 
 constexpr int kCurlAborted = 42;
-constexpr int kCurlTimedOut = 28;
 
 // A name that becomes a file name in our folder: no folder part, no way
 // up, and no NUL, which would cut the name short.
@@ -413,11 +412,7 @@ bool OrvAPDownloader::DescriptionConnectionFailCb(OrvRequestCaller& caller, int 
     OrvMutexLock lock(self->mAPMutex);
     OrvRequestRecord record = self->GetRequestRecord(caller.identifier);
     if (record.mRequestId == -1) return false;
-    if (code == kCurlTimedOut) {
-        record.SetTimeoutErrorFlag(true);
-    } else {
-        record.SetConnectionErrorFlag(true);
-    }
+    record.FlagTransferFailure(code);
     self->UpdateRequestRecord(record);
     return !record.IsToAbort();
 }
@@ -480,11 +475,7 @@ bool OrvAPDownloader::DownloadConnectionFailCb(OrvRequestCaller& caller, int cod
         self->RemoveResourceFromDownloadQueue(id, caller.optionalData);
         return false;
     }
-    if (code == kCurlTimedOut) {
-        record.SetTimeoutErrorFlag(true);
-    } else {
-        record.SetConnectionErrorFlag(true);
-    }
+    record.FlagTransferFailure(code);
     self->UpdateRequestRecord(record);
     return !record.IsToAbort();
 }

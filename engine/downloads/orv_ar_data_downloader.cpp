@@ -27,7 +27,6 @@ namespace Fs = Velmarsh::FileSystem;
 using Velmarsh::UTL::DateTime;
 
 constexpr int kCurlAborted = 42;
-constexpr int kCurlTimedOut = 28;
 constexpr std::int32_t kModule = OrvTilesManager::kModuleAutorouting;
 // The auto-routing data set of the embedded data folder has no name.
 const UNI::String kDataSet;
@@ -446,10 +445,8 @@ bool OrvARDataDownloader::ProutesListRequestDoneCb(OrvRequestCaller& caller, int
         record.mFilesDone += 1;
         OrvMutexLock lock(self->mAnswersMutex);
         self->mAnswers[caller.identifier] = answer ? std::string(answer.get()) : std::string();
-    } else if (status == 401 || status == 403) {
-        record.SetForbiddenFileFlag(true);
-    } else if (status == 404) {
-        record.SetFileNotFoundFlag(true);
+    } else {
+        record.FlagRefusal(status);
     }
     self->UpdateRequestRecord(record);
     return !record.IsToAbort();
@@ -461,11 +458,7 @@ bool OrvARDataDownloader::ProutesListRequestFailCb(OrvRequestCaller& caller, int
     OrvRequestRecord record = self->GetRequestRecord(caller.identifier);
     if (record.mRequestId == -1) return false;
     if (code == kCurlAborted) return !record.IsToAbort();
-    if (code == kCurlTimedOut) {
-        record.SetTimeoutErrorFlag(true);
-    } else {
-        record.SetConnectionErrorFlag(true);
-    }
+    record.FlagTransferFailure(code);
     self->UpdateRequestRecord(record);
     return !record.IsToAbort();
 }
@@ -510,11 +503,7 @@ bool OrvARDataDownloader::DownloadConnectionFailCb(OrvRequestCaller& caller, int
         self->GetDownloadingProute(caller.identifier, caller.optionalData);
     if (!proute.mName.empty()) Fs::File::Delete(self->PartialPath(proute));
     if (code == kCurlAborted) return !record.IsToAbort();
-    if (code == kCurlTimedOut) {
-        record.SetTimeoutErrorFlag(true);
-    } else {
-        record.SetConnectionErrorFlag(true);
-    }
+    record.FlagTransferFailure(code);
     self->UpdateRequestRecord(record);
     return !record.IsToAbort();
 }

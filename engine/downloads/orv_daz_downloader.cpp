@@ -26,7 +26,6 @@ using Builder = Net::OrvHTTPSAuthorizedRequestBuilder;
 namespace Fs = Velmarsh::FileSystem;
 
 constexpr int kCurlAborted = 42;
-constexpr int kCurlTimedOut = 28;
 // Record kind of a DAZ batch among the base's records.
 constexpr OrvRequestType kDazBatch = 17;
 // Region test answers.
@@ -445,11 +444,7 @@ bool OrvDAZDownloader::DownloadConnectionFailCb(OrvRequestCaller& caller, int co
     const OrvDAZResourceInfo info = self->GetDownloadingDAZ(caller.identifier, caller.optionalData);
     if (!info.name.empty()) Fs::File::Delete(self->GetPathForResourceDownload(info.name, true));
     if (code == kCurlAborted) return false;
-    if (code == kCurlTimedOut) {
-        record.SetTimeoutErrorFlag(true);
-    } else {
-        record.SetConnectionErrorFlag(true);
-    }
+    record.FlagTransferFailure(code);
     self->UpdateRequestRecord(record);
     return !record.IsToAbort();
 }

@@ -57,6 +57,28 @@ public:
     void SetFileNotFoundFlag(bool on) { SetFlagStatus(on, kFileNotFound); }
     bool ThereAreForbiddenFiles() const { return GetFlagStatus(kFileForbidden); }
     void SetForbiddenFileFlag(bool on) { SetFlagStatus(on, kFileForbidden); }
+    // A transfer that failed with libcurl's code: timed out (28), or any
+    // other failure to connect or to transfer.
+    void FlagTransferFailure(int curlCode) {
+        constexpr int kCurlTimedOut = 28;
+        if (curlCode == kCurlTimedOut) {
+            SetTimeoutErrorFlag(true);
+        } else {
+            SetConnectionErrorFlag(true);
+        }
+    }
+    // An answer that refuses the file: 401 and 403 forbidden, 404 not
+    // found; false for every other status, which sets nothing.
+    bool FlagRefusal(int httpStatus) {
+        if (httpStatus == 401 || httpStatus == 403) {
+            SetForbiddenFileFlag(true);
+        } else if (httpStatus == 404) {
+            SetFileNotFoundFlag(true);
+        } else {
+            return false;
+        }
+        return true;
+    }
     bool IsNotModified() const { return GetFlagStatus(kNotModified); }
     void SetNotModifiedFlag(bool on) { SetFlagStatus(on, kNotModified); }
 

@@ -35,7 +35,6 @@ using Builder = Net::OrvHTTPSAuthorizedRequestBuilder;
 
 // libcurl's "aborted by callback" and "operation timed out".
 constexpr int kCurlAborted = 42;
-constexpr int kCurlTimedOut = 28;
 constexpr std::int32_t kCoverageConnectTimeoutS = 15;
 constexpr std::int32_t kCoverageTimeoutS = 40;
 
@@ -43,11 +42,7 @@ constexpr std::int32_t kCoverageTimeoutS = 40;
 // cancelled or its request has ended: nothing is recorded then.
 bool FlagConnectionFailure(int code, OrvRequestRecord& record) {
     if (code == kCurlAborted || record.mRequestId == -1) return false;
-    if (code == kCurlTimedOut) {
-        record.SetTimeoutErrorFlag(true);
-    } else {
-        record.SetConnectionErrorFlag(true);
-    }
+    record.FlagTransferFailure(code);
     return true;
 }
 
@@ -569,10 +564,8 @@ bool OrvTilesManagerPrivate::SingleConnectionDoneCb(OrvRequestCaller& caller, in
         record.mFilesDone += 1;
         self->mDescriptionAnswers[caller.identifier] =
             answer ? std::string(answer.get()) : std::string();
-    } else if (status == 401 || status == 403) {
-        record.SetForbiddenFileFlag(true);
-    } else if (status == 404) {
-        record.SetFileNotFoundFlag(true);
+    } else {
+        record.FlagRefusal(status);
     }
     self->UpdateRequestRecord(record);
     return !record.IsToAbort();
