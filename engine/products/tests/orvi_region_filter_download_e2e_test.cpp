@@ -1,29 +1,31 @@
-// The region filter's regions download end to end, with the download
-// library's own regions downloader: configured from the app's parameters,
-// the main service on the loopback HTTPS fake. The embedded archive goes in
-// first, then each group's served archive; the region data set then knows
-// the served codes, and the next download asks with their dates.
+// The region filter's regions download end to end on the started engine:
+// the engine configured with the loopback HTTPS fake as its main service and
+// started with the products hooks, its own region filter configured from the
+// app's parameters over the download library's own regions downloader. The
+// embedded archive goes in first, then each group's served archive; the
+// region data set then knows the served codes, and the next download asks
+// with their dates and is told nothing is newer.
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "engine/api/map/quenmar.h"
 #include "engine/api/map/tests/quenmar_test_env.h"
 #include "engine/foundation/settings/orv_global_settings.h"
-#include "engine/net/orv_network_settings.h"
 #include "engine/net/vmh_transport_settings.h"
+#include "engine/products/orvi_products_hooks.h"
 #include "engine/products/orvi_region_filter.h"
 #include "engine/tiles/orv_regions_cache.h"
 #include "engine/tiles/orv_regions_data_set.h"
-#include "engine/tiles/orv_tile.h"
 #include "engine/tiles/tests/region_kml.h"
 #include "host/runloop/host_main_queue.h"
 #include "tests/support/generous_wait.h"
@@ -67,29 +69,68 @@ int CodeAt(double lat, double lon) {
     return OrvRegionsDataSet().CheckPoint(p, UNI::String());
 }
 
-TEST(RegionFilterDownload, EmbeddedThenServedArchivesInstallAndTheNextDownloadAsksWithTheirDates) {
-    quenmar_test::Home();
-    OrvRegionsDataSet::UninstallAllRegions();
-    testsupport::TestAuthority authority;
-    const auto certificate = testsupport::TestCertificate::ForLoopback(authority);
-    testsupport::LoopbackServer server(certificate.get());
-    vmh::Net::SetTransportSettings({authority.pemPath, false});
-    auto& network = Orvane::OrvNetworkSettings::GetInstance();
-    network.Reset();
-    network.SetServerURL(Orvane::SERVICE_MAIN, UNI::String(server.Url("/")));
+// The engine as the app starts it: the products hooks registered, the main
+// service on the loopback HTTPS fake, configured and started. The region
+// filter is the one the start made; the test stands for the app in
+// configuring it with the app's request parameters.
+class RegionFilterDownload : public quenmar_test::FacadeTest {
+protected:
+    void SetUp() override {
+        FacadeTest::SetUp();
+        OrvRegionsDataSet::UninstallAllRegions();
+        before_ = Orvane::OrvGlobalSettings::GetInstance().GetEmbeddedDataPath();
+        vmh::Net::SetTransportSettings({authority_.pemPath, false});
+        OrviRegisterProductsHooks();
+        // The embedded data folder under the app's home, one of its own so
+        // that no other test's region files are read; configuring the engine
+        // makes it and registers it as the installed tile data set.
+        Quenmar::setDefaultParameters(
+            {{"applicationMode", host::SettingValue::Integer(2)},
+             {"regionFilterDownloadUpdate", host::SettingValue::Bool(true)},
+             {"embeddedDataPath", host::SettingValue::String("/Library/RegionDownloadCharts")},
+             {"plotterRegionsPath", host::SettingValue::String(plotter_.path().string())}});
+        Quenmar::configure(R"({"platform":"ios","server_url":")" + server_.Url("/") + "\"}");
+        Quenmar::start();
+    }
+    void TearDown() override {
+        host::main_queue::runUntilIdle();
+        FacadeTest::TearDown();
+        host::main_queue::runUntilIdle();
+        OrvRegionsDataSet::UninstallAllRegions();
+        auto& settings = Orvane::OrvGlobalSettings::GetInstance();
+        if (before_.empty()) {
+            settings.UnloadEmbeddedDataPath();
+        } else {
+            settings.SetEmbeddedDataPath(before_);
+        }
+        std::error_code ignored;
+        fs::remove_all(fs::path(quenmar_test::Home()) / "Library/RegionDownloadCharts", ignored);
+        vmh::Net::SetTransportSettings({});
+    }
+    // The region archive requests the service received, in order.
+    std::vector<testsupport::ReceivedRequest> RegionRequests() const {
+        std::vector<testsupport::ReceivedRequest> regions;
+        for (const auto& request : server_.Requests()) {
+            if (request.path == kRegionsPath) regions.push_back(request);
+        }
+        return regions;
+    }
 
-    testsupport::TempDir embedded;
-    testsupport::TempDir plotter;
-    testsupport::TempDir bundle;
-    auto& settings = Orvane::OrvGlobalSettings::GetInstance();
-    const UNI::String before = settings.GetEmbeddedDataPath();
-    UNI::String appFolder(embedded.path().string() + "/");
-    settings.SetEmbeddedDataPath(appFolder);
-    ASSERT_TRUE(Orvane::OrvTile::AddDataSet(appFolder, Orvane::DataOrigin::Installed));
-    Quenmar::setDefaultParameters(
-        {{"applicationMode", host::SettingValue::Integer(2)},
-         {"plotterRegionsPath", host::SettingValue::String(plotter.path().string())}});
+    static constexpr const char* kRegionsPath = "/api/v4//regions";
+    testsupport::TestAuthority authority_;
+    std::unique_ptr<testsupport::TestCertificate> certificate_ =
+        testsupport::TestCertificate::ForLoopback(authority_);
+    testsupport::LoopbackServer server_{certificate_.get()};
+    testsupport::TempDir plotter_;
+    testsupport::TempDir bundle_;
+    UNI::String before_;
+};
 
+TEST_F(RegionFilterDownload,
+       EmbeddedThenServedArchivesInstallAndTheNextDownloadAsksWithTheirDates) {
+    ASSERT_TRUE(Quenmar::isStarted());
+    const fs::path plotter = plotter_.path();
+    const fs::path bundle = bundle_.path();
     ZipRegions(bundle / "RPDs.zip", {{"EMB", 40}});
     const fs::path served = bundle / "served" / "RPDs.zip";
     const fs::path servedPlotter = bundle / "served" / "RPDs_Plotter.zip";
@@ -104,7 +145,7 @@ TEST(RegionFilterDownload, EmbeddedThenServedArchivesInstallAndTheNextDownloadAs
     const testsupport::Answer appArchive = answer(served, "Fri, 08 Mar 2024 08:00:00 GMT");
     const testsupport::Answer plotterArchive =
         answer(servedPlotter, "Sat, 09 Mar 2024 09:00:00 GMT");
-    server.On("GET", "/api/v4//regions", [&](const testsupport::ReceivedRequest& r) {
+    server_.On("GET", kRegionsPath, [&](const testsupport::ReceivedRequest& r) {
         const bool plotterGroup = testsupport::QueryParameter(r.query, "gid") == "1";
         if (!r.Header("If-Modified-Since").starts_with("Thu, 01 Jan 1970") &&
             !r.Header("If-Modified-Since").starts_with("Fri, 01 Mar 2024")) {
@@ -113,67 +154,55 @@ TEST(RegionFilterDownload, EmbeddedThenServedArchivesInstallAndTheNextDownloadAs
         return plotterGroup ? plotterArchive : appArchive;
     });
 
-    {
-        OrviRegionFilter filter(OrviRegionFilter::kDownloadUpdate,
-                                std::make_shared<OrviRegionsFiller>());
-        const auto delegate = std::make_shared<LoadedRegions>();
-        filter.setDelegate(delegate);
-        const host::SettingValue::Dictionary parameters = {
-            {"appName", host::SettingValue::String("Brisel")},
-            {"appVersion", host::SettingValue::String("4.2")},
-            {"language", host::SettingValue::String("en")},
-            {"applicationToken", host::SettingValue::String("app-token")},
-            {"serverUrl", host::SettingValue::String(server.Url("/"))},
-            {"embeddedRegionsPath", host::SettingValue::String((bundle / "RPDs.zip").string())},
-            // 1 March 2024 00:00:00 UTC.
-            {"embeddedRegionsDate", host::SettingValue::Date({1709251200.0})},
-        };
-        ASSERT_TRUE(filter.configureWithRequestParameters(parameters));
-        ASSERT_TRUE(filter.downloadRegions());
-        ASSERT_TRUE(host::main_queue::runUntil([&] { return delegate->loaded.size() == 2; },
-                                               testsupport::kGenerousWait));
-        EXPECT_EQ(delegate->loaded, (std::vector<std::vector<std::string>>{{"EMB"}, {"SRV"}}));
-        EXPECT_EQ(CodeAt(10.5, 40.5), 4);
-        EXPECT_EQ(CodeAt(10.5, 50.5), 4);
-        EXPECT_TRUE(fs::exists(bundle / "RPDs.zip"));
-        // The plotter group's archive may arrive after the app group's.
-        ASSERT_TRUE(host::main_queue::runUntil(
-            [&] {
-                return fs::exists(plotter / "Regions" / "PLT.erpd") &&
-                       fs::exists(plotter / "regions.cache");
-            },
-            testsupport::kGenerousWait));
-        const fs::path plotterCache = plotter / "regions.cache";
-        EXPECT_EQ(std::system(("xmllint --noout '" + plotterCache.string() + "'").c_str()), 0);
+    const auto filter = Quenmar::getRegionFilterInstance();
+    ASSERT_TRUE(filter);
+    EXPECT_TRUE(filter->isFeatureFiltered(OrviRegionFilter::kDownloadUpdate));
+    const auto delegate = std::make_shared<LoadedRegions>();
+    filter->setDelegate(delegate);
+    const host::SettingValue::Dictionary parameters = {
+        {"appName", host::SettingValue::String("Brisel")},
+        {"appVersion", host::SettingValue::String("4.2")},
+        {"language", host::SettingValue::String("en")},
+        {"applicationToken", host::SettingValue::String("app-token")},
+        {"serverUrl", host::SettingValue::String(server_.Url("/"))},
+        {"embeddedRegionsPath", host::SettingValue::String((bundle / "RPDs.zip").string())},
+        // 1 March 2024 00:00:00 UTC.
+        {"embeddedRegionsDate", host::SettingValue::Date({1709251200.0})},
+    };
+    ASSERT_TRUE(filter->configureWithRequestParameters(parameters));
+    ASSERT_TRUE(filter->downloadRegions());
+    ASSERT_TRUE(host::main_queue::runUntil([&] { return delegate->loaded.size() == 2; },
+                                           testsupport::kGenerousWait));
+    EXPECT_EQ(delegate->loaded, (std::vector<std::vector<std::string>>{{"EMB"}, {"SRV"}}));
+    EXPECT_EQ(CodeAt(10.5, 40.5), 4);
+    EXPECT_EQ(CodeAt(10.5, 50.5), 4);
+    EXPECT_TRUE(fs::exists(bundle / "RPDs.zip"));
+    // The plotter group's archive may arrive after the app group's.
+    ASSERT_TRUE(host::main_queue::runUntil(
+        [&] {
+            return fs::exists(plotter / "Regions" / "PLT.erpd") &&
+                   fs::exists(plotter / "regions.cache");
+        },
+        testsupport::kGenerousWait));
+    const fs::path plotterCache = plotter / "regions.cache";
+    EXPECT_EQ(std::system(("xmllint --noout '" + plotterCache.string() + "'").c_str()), 0);
 
-        // The next download, once the first has ended, asks both groups with
-        // the dates of what is installed; the service has nothing newer.
-        ASSERT_TRUE(host::main_queue::runUntil([&] { return filter.downloadRegions(); },
-                                               testsupport::kGenerousWait));
-        ASSERT_TRUE(host::main_queue::runUntil([&] { return server.Requests().size() == 4; },
-                                               testsupport::kGenerousWait));
-        std::vector<std::string> since;
-        const auto requests = server.Requests();
-        for (std::size_t i = 2; i < requests.size(); ++i) {
-            since.push_back(testsupport::QueryParameter(requests[i].query, "gid").value_or("") +
-                            " " + requests[i].Header("If-Modified-Since"));
-        }
-        std::sort(since.begin(), since.end());
-        EXPECT_EQ(since, (std::vector<std::string>{"0 Fri, 08 Mar 2024 08:00:00 GMT",
-                                                   "1 Sat, 09 Mar 2024 09:00:00 GMT"}));
-        host::main_queue::runUntilIdle();
+    // The next download, once the first has ended, asks both groups with
+    // the dates of what is installed; the service has nothing newer.
+    ASSERT_TRUE(host::main_queue::runUntil([&] { return filter->downloadRegions(); },
+                                           testsupport::kGenerousWait));
+    ASSERT_TRUE(host::main_queue::runUntil([&] { return RegionRequests().size() == 4; },
+                                           testsupport::kGenerousWait));
+    std::vector<std::string> since;
+    const auto requests = RegionRequests();
+    for (std::size_t i = 2; i < requests.size(); ++i) {
+        since.push_back(testsupport::QueryParameter(requests[i].query, "gid").value_or("") + " " +
+                        requests[i].Header("If-Modified-Since"));
     }
-    host::main_queue::runUntilIdle();
-    Quenmar::setDefaultParameters({});
-    Orvane::OrvTile::RemoveDataSet(appFolder);
-    OrvRegionsDataSet::UninstallAllRegions();
-    if (before.empty()) {
-        settings.UnloadEmbeddedDataPath();
-    } else {
-        settings.SetEmbeddedDataPath(before);
-    }
-    network.Reset();
-    vmh::Net::SetTransportSettings({});
+    std::sort(since.begin(), since.end());
+    EXPECT_EQ(since, (std::vector<std::string>{"0 Fri, 08 Mar 2024 08:00:00 GMT",
+                                               "1 Sat, 09 Mar 2024 09:00:00 GMT"}));
+    filter->setDelegate({});
 }
 
 }  // namespace region_filter_download_e2e_test
