@@ -231,13 +231,7 @@ OrvRequestReceipt OrvARDataDownloader::StartProutesDownload(
         record.mFilesCount = static_cast<std::uint32_t>(indexes.size());
         record.mTotalBytes = totalBytes;
         if (retry && old.mRequestId != -1) {
-            record.mFilesDone = old.mFilesDone;
-            record.mCompletedBytes = old.mCompletedBytes;
-            record.mReportedProgress = old.mReportedProgress;
-            record.mTotalBytes = old.mTotalBytes;
-            record.mFilesCount = old.mFilesCount;
-            record.mRetryCount = old.mRetryCount + 1;
-            record.SetRetryFlag(true);
+            record.ContinueFrom(old);
             // The earlier attempts' failures still explain a final error.
             record.SetTimeoutErrorFlag(old.ThereAreTimeoutErrors());
             record.SetConnectionErrorFlag(old.ThereAreConnectionErrors());

@@ -269,13 +269,7 @@ std::int32_t OrvBasemapsDownloader::DownloadResources(std::int32_t requestId, bo
     record.mFilesCount = count;
     record.mTotalBytes = total;
     if (isRetry && old.mRequestId != -1) {
-        record.mFilesDone = old.mFilesDone;
-        record.mCompletedBytes = old.mCompletedBytes;
-        record.mReportedProgress = old.mReportedProgress;
-        record.mTotalBytes = old.mTotalBytes;
-        record.mFilesCount = old.mFilesCount;
-        record.mRetryCount = old.mRetryCount + 1;
-        record.SetRetryFlag(true);
+        record.ContinueFrom(old);
         // What the earlier rounds refused stays known for the error list.
         record.SetFileNotFoundFlag(old.ThereAreNotFoundFiles());
         record.SetForbiddenFileFlag(old.ThereAreForbiddenFiles());

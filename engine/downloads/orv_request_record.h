@@ -57,6 +57,17 @@ public:
     void SetFileNotFoundFlag(bool on) { SetFlagStatus(on, kFileNotFound); }
     bool ThereAreForbiddenFiles() const { return GetFlagStatus(kFileForbidden); }
     void SetForbiddenFileFlag(bool on) { SetFlagStatus(on, kFileForbidden); }
+    // A retry goes on from the attempt before it: its counts, bytes and
+    // reported progress, with one more retry counted.
+    void ContinueFrom(const OrvRequestRecord& old) {
+        mFilesCount = old.mFilesCount;
+        mFilesDone = old.mFilesDone;
+        mTotalBytes = old.mTotalBytes;
+        mCompletedBytes = old.mCompletedBytes;
+        mReportedProgress = old.mReportedProgress;
+        mRetryCount = old.mRetryCount + 1;
+        SetRetryFlag(true);
+    }
     // A transfer that failed with libcurl's code: timed out (28), or any
     // other failure to connect or to transfer.
     void FlagTransferFailure(int curlCode) {

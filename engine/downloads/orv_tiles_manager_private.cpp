@@ -702,13 +702,7 @@ OrvRequestReceipt OrvTilesManagerPrivate::RequestManualDownload(std::int32_t req
             record.mFailedFileKinds = old.mFailedFileKinds;
             record.mTotalBytes = totalBytes;
         } else if (retry && old.mRequestId != -1) {
-            record.mFilesCount = old.mFilesCount;
-            record.mFilesDone = old.mFilesDone;
-            record.mTotalBytes = old.mTotalBytes;
-            record.mCompletedBytes = old.mCompletedBytes;
-            record.mReportedProgress = old.mReportedProgress;
-            record.mRetryCount = old.mRetryCount + 1;
-            record.SetRetryFlag(true);
+            record.ContinueFrom(old);
             // Refused files are final answers, not retried: the retry
             // keeps them so that the end still reports them.
             record.SetFileNotFoundFlag(old.ThereAreNotFoundFiles());
